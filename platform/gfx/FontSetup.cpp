@@ -34,6 +34,8 @@ TextSystem StartTextSystem() {
     TextSystem system;
     // The default configuration first, then our map on top; prepend_first puts our
     // family ahead of the system's own aliases (Arial otherwise goes to metric clones).
+    // Our rules test only the requested (first) family: the system's fallback lists
+    // name Arial too, and must not turn every request into DejaVu Sans.
     FcConfig* config = FcInitLoadConfig();
     if (config) {
         const std::string xml = gfx_internal::FontConfigXml();
@@ -92,7 +94,7 @@ std::string FontConfigXml() {
                       "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
                       "<fontconfig>\n";
     for (const auto& [from, to] : kFamilyMap) {
-        xml += "  <match target=\"pattern\">\n    <test name=\"family\"><string>";
+        xml += "  <match target=\"pattern\">\n    <test name=\"family\" qual=\"first\"><string>";
         xml += from;
         xml += "</string></test>\n"
                "    <edit name=\"family\" mode=\"prepend_first\" binding=\"strong\"><string>";
