@@ -1,6 +1,6 @@
 #include "platform/gfx/FontSetup.h"
 
-#include "platform/gfx/Text.h"
+#include "platform/gfx/InitGraphics.h"
 
 #include <array>
 #include <cairo.h>
@@ -110,3 +110,18 @@ PangoContext* TextContext() { return GetTextSystem().context; }
 } // namespace gfx_internal
 
 } // namespace platform
+
+#if defined(__SANITIZE_ADDRESS__)
+#define NIMBREL_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NIMBREL_LEAK_CHECKED 1
+#endif
+#endif
+
+#ifdef NIMBREL_LEAK_CHECKED
+// fontconfig keeps its configuration and font sets alive for the whole process and
+// links parts of them by encoded offsets that LeakSanitizer cannot follow; without this
+// every program that lays out text reports them as leaks at exit.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif

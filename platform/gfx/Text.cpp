@@ -4,6 +4,7 @@
 #include "platform/gfx/TextLayout.h"
 #include "platform/gfx/Utf16.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <list>
@@ -30,6 +31,11 @@ std::string LayoutKey(std::string_view text, const Font& font, SizeF box,
     key += '\0';
     key += text;
     return key;
+}
+
+// Pango units are int: a box too large to express is as good as unbounded.
+int ToPangoUnits(double pixels) {
+    return static_cast<int>(std::min(pixels * PANGO_SCALE, static_cast<double>(INT_MAX)));
 }
 
 PangoAlignment ToPango(TextAlign align) {
@@ -71,7 +77,7 @@ PlacedLayout Build(std::string_view text, const Font& font, SizeF box, const Tex
     }
     const bool boundedWidth = box.width > 0;
     if (boundedWidth) {
-        pango_layout_set_width(layout, static_cast<int>(box.width * PANGO_SCALE));
+        pango_layout_set_width(layout, ToPangoUnits(box.width));
         pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
         pango_layout_set_alignment(layout, ToPango(format.align));
     }
@@ -79,7 +85,7 @@ PlacedLayout Build(std::string_view text, const Font& font, SizeF box, const Tex
     // that fits is kept and the last one ends in an ellipsis.
     if (format.ellipsis && boundedWidth && box.height > 0) {
         pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
-        pango_layout_set_height(layout, static_cast<int>(std::min<double>(box.height * PANGO_SCALE, INT_MAX)));
+        pango_layout_set_height(layout, ToPangoUnits(box.height));
     }
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);

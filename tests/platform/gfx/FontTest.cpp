@@ -1,6 +1,7 @@
 #include "platform/gfx/Font.h"
 
 #include "platform/gfx/Graphics.h"
+#include "platform/gfx/InitGraphics.h"
 #include "platform/gfx/Surface.h"
 #include "platform/gfx/Text.h"
 #include "tests/platform/gfx/PixelAsserts.h"
