@@ -18,7 +18,7 @@ namespace gfx_internal {
 namespace {
 
 // Everything a layout depends on, packed into one string key.
-std::string LayoutKey(std::string_view text, const Font& font, SizeF box,
+std::string LayoutKey(std::string_view text, const Font& font, const RectF& box,
                       const TextFormat& format) {
     const double numbers[] = {font.EmSize(), box.width, box.height};
     const char flags[] = {static_cast<char>(format.align), static_cast<char>(format.lineAlign),
@@ -64,7 +64,7 @@ double AlignedStart(TextAlign align, double span, double used) {
     return 0;
 }
 
-PlacedLayout Build(std::string_view text, const Font& font, SizeF box, const TextFormat& format) {
+PlacedLayout Build(std::string_view text, const Font& font, const RectF& box, const TextFormat& format) {
     PangoLayout* layout = pango_layout_new(TextContext());
     pango_layout_set_font_description(layout, font.Native());
     if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
@@ -96,9 +96,9 @@ PlacedLayout Build(std::string_view text, const Font& font, SizeF box, const Tex
     PlacedLayout placed;
     placed.layout = layout;
     // A bounded width is aligned by Pango itself; an unbounded one around the point.
-    placed.origin.x = boundedWidth ? 0 : AlignedStart(format.align, 0, extents.width);
-    placed.origin.y = AlignedStart(format.lineAlign, box.height, extents.height);
-    placed.bounds = {placed.origin.x + extents.x, placed.origin.y + extents.y, extents.width,
+    placed.originX = boundedWidth ? 0 : AlignedStart(format.align, 0, extents.width);
+    placed.originY = AlignedStart(format.lineAlign, box.height, extents.height);
+    placed.bounds = {placed.originX + extents.x, placed.originY + extents.y, extents.width,
                      extents.height};
     return placed;
 }
@@ -113,7 +113,7 @@ public:
         }
     }
 
-    const PlacedLayout* Get(std::string_view text, const Font& font, SizeF box,
+    const PlacedLayout* Get(std::string_view text, const Font& font, const RectF& box,
                             const TextFormat& format) {
         std::string key = LayoutKey(text, font, box, format);
         if (auto found = index_.find(key); found != index_.end()) {
@@ -142,7 +142,7 @@ private:
 
 } // namespace
 
-const PlacedLayout* LayOut(std::string_view text, const Font& font, SizeF box,
+const PlacedLayout* LayOut(std::string_view text, const Font& font, const RectF& box,
                            const TextFormat& format) {
     if (text.empty() || !font.IsUsable()) {
         return nullptr;
@@ -156,7 +156,7 @@ const PlacedLayout* LayOut(std::string_view text, const Font& font, SizeF box,
 RectF MeasureText(std::string_view text, const Font& font, const RectF& box,
                   const TextFormat& format) {
     const gfx_internal::PlacedLayout* placed =
-        gfx_internal::LayOut(text, font, {box.width, box.height}, format);
+        gfx_internal::LayOut(text, font, box, format);
     if (!placed) {
         return {};
     }
