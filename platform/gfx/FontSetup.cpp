@@ -39,10 +39,9 @@ TextSystem StartTextSystem() {
     FcConfig* config = FcInitLoadConfig();
     if (config) {
         const std::string xml = gfx_internal::FontConfigXml();
-        system.configLoaded =
-            FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.c_str()),
-                                           FcTrue) &&
-            FcConfigBuildFonts(config) && FcConfigSetCurrent(config);
+        system.configLoaded = FcConfigParseAndLoadFromMemory(
+                                  config, reinterpret_cast<const FcChar8*>(xml.c_str()), FcTrue) &&
+                              FcConfigBuildFonts(config) && FcConfigSetCurrent(config);
         if (!system.configLoaded) {
             FcConfigDestroy(config);
             config = nullptr;

@@ -38,7 +38,8 @@ void Graphics::SetOrigin(Point origin) {
 
 void Graphics::SetClip(Rect clip) {
     cairo_reset_clip(cr_);
-    cairo_rectangle(cr_, clip.left, clip.top, std::max(clip.Width(), 0), std::max(clip.Height(), 0));
+    cairo_rectangle(cr_, clip.left, clip.top, std::max(clip.Width(), 0),
+                    std::max(clip.Height(), 0));
     cairo_clip(cr_);
 }
 
@@ -122,8 +123,7 @@ void Graphics::DrawImage(const Image& image, Point dest) {
 
 void Graphics::DrawText(std::string_view text, const Font& font, const RectF& box, Argb color,
                         const TextFormat& format) {
-    const gfx_internal::PlacedLayout* placed =
-        gfx_internal::LayOut(text, font, box, format);
+    const gfx_internal::PlacedLayout* placed = gfx_internal::LayOut(text, font, box, format);
     if (!placed) {
         return;
     }

@@ -64,7 +64,8 @@ double AlignedStart(TextAlign align, double span, double used) {
     return 0;
 }
 
-PlacedLayout Build(std::string_view text, const Font& font, const RectF& box, const TextFormat& format) {
+PlacedLayout Build(std::string_view text, const Font& font, const RectF& box,
+                   const TextFormat& format) {
     PangoLayout* layout = pango_layout_new(TextContext());
     pango_layout_set_font_description(layout, font.Native());
     if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
@@ -155,8 +156,7 @@ const PlacedLayout* LayOut(std::string_view text, const Font& font, const RectF&
 
 RectF MeasureText(std::string_view text, const Font& font, const RectF& box,
                   const TextFormat& format) {
-    const gfx_internal::PlacedLayout* placed =
-        gfx_internal::LayOut(text, font, box, format);
+    const gfx_internal::PlacedLayout* placed = gfx_internal::LayOut(text, font, box, format);
     if (!placed) {
         return {};
     }

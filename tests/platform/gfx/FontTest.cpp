@@ -41,8 +41,7 @@ INSTANTIATE_TEST_SUITE_P(Families, FontMappingTest,
                                          FamilyCase{"dejavu sans", "DejaVu Sans"},
                                          FamilyCase{"文泉驿微米黑", "WenQuanYi Micro Hei"},
                                          FamilyCase{"No Such Family", ""},
-                                         FamilyCase{"sans-serif", ""},
-                                         FamilyCase{"", ""}));
+                                         FamilyCase{"sans-serif", ""}, FamilyCase{"", ""}));
 
 TEST(FontTest, UnknownFamilyDrawsAndMeasuresNothing) {
     const Font font("Tahoma Imaginary", 12);

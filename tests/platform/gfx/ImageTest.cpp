@@ -69,7 +69,8 @@ protected:
         }
         const std::string path = TempPath(name);
         std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
+            .write(reinterpret_cast<const char*>(file.data()),
+                   static_cast<std::streamsize>(file.size()));
         return path;
     }
 
@@ -111,8 +112,8 @@ TEST_F(ImageTest, UnreadableFilesGiveEmptyImagesThatDrawNothing) {
 }
 
 TEST_F(ImageTest, LoadsTwentyFourBitBitmapOpaque) {
-    const std::string path = WriteBmp("mask.bmp", 3, {{0xFF00FF, 0x000000, 0x123456},
-                                                      {0x000000, 0xFFFFFF, 0xFF00FF}});
+    const std::string path =
+        WriteBmp("mask.bmp", 3, {{0xFF00FF, 0x000000, 0x123456}, {0x000000, 0xFFFFFF, 0xFF00FF}});
     const Image image = Image::Load(path);
     ASSERT_EQ(image.GetSize(), (Size{3, 2}));
     EXPECT_FALSE(image.HasAlpha());
@@ -142,8 +143,8 @@ TEST_F(ImageTest, PngKeepsAlphaAndBlendsOverTheSurface) {
 
 TEST_F(ImageTest, SourceRectangleLandsScaledInDestination) {
     // Four 3 x 3 state slices; draw slice 1 (green) into a 6 x 9 rectangle.
-    const Image image = Image::Load(
-        WritePng("slices.png", {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF}, 3, 3));
+    const Image image =
+        Image::Load(WritePng("slices.png", {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF}, 3, 3));
     ASSERT_EQ(image.GetSize(), (Size{12, 3}));
     Surface surface(10, 12);
     {
@@ -160,8 +161,9 @@ TEST_F(ImageTest, SourceRectangleLandsScaledInDestination) {
 }
 
 TEST_F(ImageTest, UnscaledSliceIsCopiedPixelForPixel) {
-    const std::string path = WriteBmp("slice.bmp", 4, {{0x111111, 0x222222, 0x333333, 0x444444},
-                                                       {0x555555, 0x666666, 0x777777, 0x888888}});
+    const std::string path = WriteBmp(
+        "slice.bmp", 4,
+        {{0x111111, 0x222222, 0x333333, 0x444444}, {0x555555, 0x666666, 0x777777, 0x888888}});
     const Image image = Image::Load(path);
     Surface surface(3, 3);
     {
