@@ -7,7 +7,7 @@
 
 namespace platform {
 
-enum class MouseButton : uint8_t { None, Left, Right, Middle };
+enum class MouseButton : uint8_t { NoButton, Left, Right, Middle };
 
 // Key modifiers held during an input event; bit values combine.
 enum Modifier : uint32_t {
@@ -47,8 +47,8 @@ enum class EventKind : uint8_t {
     MouseLeave,
     KeyDown,
     KeyUp,
-    FocusIn,
-    FocusOut,
+    FocusGained,
+    FocusLost,
     CaptureLost,
     Timer,
     Command,
@@ -60,7 +60,7 @@ enum class EventKind : uint8_t {
 struct Event {
     EventKind kind = EventKind::MouseMove;
     Point point;                    // mouse events
-    MouseButton button = MouseButton::None;
+    MouseButton button = MouseButton::NoButton;
     Modifiers modifiers = kNoModifier;
     int32_t wheelDelta = 0;         // MouseWheel: 120 per notch, positive away from the user
     Key key = Key::Other;           // KeyDown, KeyUp
@@ -71,8 +71,30 @@ struct Event {
     intptr_t wParam = 0;
     intptr_t lParam = 0;
 
+    static Event Of(EventKind kind) {
+        Event event;
+        event.kind = kind;
+        return event;
+    }
+    static Event Mouse(EventKind kind, Point point, MouseButton button = MouseButton::NoButton,
+                       Modifiers modifiers = kNoModifier) {
+        Event event = Of(kind);
+        event.point = point;
+        event.button = button;
+        event.modifiers = modifiers;
+        return event;
+    }
+    static Event Keyboard(EventKind kind, Key key, Modifiers modifiers = kNoModifier, char32_t character = 0) {
+        Event event = Of(kind);
+        event.key = key;
+        event.modifiers = modifiers;
+        event.character = character;
+        return event;
+    }
+
     bool IsMouse() const { return kind <= EventKind::MouseLeave; }
-    bool IsInput() const { return kind <= EventKind::KeyUp; }
+    // Input is dropped by disabled windows; a leave is not input.
+    bool IsInput() const { return kind <= EventKind::KeyUp && kind != EventKind::MouseLeave; }
 };
 
 } // namespace platform

@@ -66,6 +66,7 @@ protected:
 
 private:
     friend class Window;
+    static void PaintTree(Window& window, bool parentPainted);
     void MoveNative();
     void ShowNative();
     void RequestPaint() { needsPaint_ = true; }
@@ -93,7 +94,7 @@ private:
     Point lastPointer_;
 
     Tracker lastDownWindow_;
-    MouseButton lastDownButton_ = MouseButton::None;
+    MouseButton lastDownButton_ = MouseButton::NoButton;
     UiTime lastDownTime_;
     Point lastDownPoint_;
 };

@@ -22,6 +22,8 @@ class ToolTip;
 // typed handler runs. UI thread only.
 class Window {
 public:
+    static constexpr int32_t kHoverTimerId = INT32_MIN;
+
     Window();
     virtual ~Window();
     Window(const Window&) = delete;
@@ -98,6 +100,7 @@ public:
     const ToolTip* GetToolTip() const { return toolTip_.get(); }
 
     // OnTimer(id) every period until KillTimer(id); setting an ID again restarts it.
+    // IDs are the window's own; kHoverTimerId is reserved for TrackMouse.
     void SetTimer(int32_t id, std::chrono::milliseconds period);
     void KillTimer(int32_t id);
 
@@ -147,7 +150,6 @@ private:
     friend class TopLevelWindow;
     Window& Adopt(std::unique_ptr<Window> child);
     void DispatchHoverTimer();
-    void Detached();
 
     std::shared_ptr<const char> life_ = std::make_shared<const char>();
     Window* parent_ = nullptr;
@@ -167,6 +169,7 @@ private:
     std::chrono::milliseconds hoverDelay_{0};
     Point lastMouse_;
     std::unique_ptr<ToolTip> toolTip_;
+    TopLevelWindow* topLevel_ = nullptr; // this window, while it is a live top level
 };
 
 } // namespace platform
