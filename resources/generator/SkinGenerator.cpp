@@ -251,11 +251,11 @@ struct ButtonLook {
 ButtonLook LookOf(State state) {
     switch (state) {
     case State::Normal:
-        return {FromBytes(47, 134, 200), FromBytes(31, 106, 166), FromBytes(14, 58, 98), 0.28, 0};
+        return {FromBytes(40, 122, 186), FromBytes(26, 96, 154), FromBytes(12, 52, 90), 0.28, 0};
     case State::Hover:
-        return {FromBytes(76, 166, 230), FromBytes(44, 130, 196), FromBytes(20, 80, 130), 0.40, 0};
+        return {FromBytes(58, 144, 206), FromBytes(36, 114, 176), FromBytes(18, 72, 120), 0.40, 0};
     case State::Pressed:
-        return {FromBytes(20, 74, 118), FromBytes(30, 96, 150), FromBytes(8, 38, 66), 0, 0.30};
+        return {FromBytes(16, 64, 104), FromBytes(24, 84, 134), FromBytes(8, 36, 62), 0, 0.30};
     case State::Disabled:
         break;
     }
