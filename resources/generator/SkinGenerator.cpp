@@ -52,6 +52,19 @@ void VerticalGradient(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom) {
     cairo_pattern_destroy(pattern);
 }
 
+struct Stop {
+    double offset, alpha;
+};
+
+// One colour whose opacity changes along the line from (0, 0) to (x1, y1).
+void FadingSource(cairo_t* cr, double x1, double y1, Rgb color, std::initializer_list<Stop> stops) {
+    cairo_pattern_t* pattern = cairo_pattern_create_linear(0, 0, x1, y1);
+    for (const Stop& stop : stops)
+        cairo_pattern_add_color_stop_rgba(pattern, stop.offset, color.r, color.g, color.b, stop.alpha);
+    cairo_set_source(cr, pattern);
+    cairo_pattern_destroy(pattern);
+}
+
 void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) {
     cairo_new_sub_path(cr);
     cairo_arc(cr, x + w - r, y + r, r, -1.5708, 0);
@@ -171,12 +184,7 @@ bool WriteMaskBitmap(const std::string& path) {
 
 void DrawBrush(cairo_t* cr) {
     // A pill that fades out to the right, with an accent dot where the text begins.
-    cairo_pattern_t* fade = cairo_pattern_create_linear(0, 0, 224, 0);
-    cairo_pattern_add_color_stop_rgba(fade, 0, 1, 1, 1, 0.18);
-    cairo_pattern_add_color_stop_rgba(fade, 0.7, 1, 1, 1, 0.06);
-    cairo_pattern_add_color_stop_rgba(fade, 1, 1, 1, 1, 0);
-    cairo_set_source(cr, fade);
-    cairo_pattern_destroy(fade);
+    FadingSource(cr, 224, 0, {1, 1, 1}, {{0, 0.18}, {0.7, 0.06}, {1, 0}});
     RoundedRect(cr, 0, 0, 224, 14, 7);
     cairo_fill(cr);
     SetColor(cr, kAccent);
@@ -211,12 +219,7 @@ void DrawHeaderBackground(cairo_t* cr) {
 }
 
 void DrawHeaderClip(cairo_t* cr) {
-    cairo_pattern_t* line = cairo_pattern_create_linear(0, 0, 0, 12);
-    cairo_pattern_add_color_stop_rgba(line, 0, 0.80, 0.88, 0.95, 0.1);
-    cairo_pattern_add_color_stop_rgba(line, 0.5, 0.80, 0.88, 0.95, 0.8);
-    cairo_pattern_add_color_stop_rgba(line, 1, 0.80, 0.88, 0.95, 0.1);
-    cairo_set_source(cr, line);
-    cairo_pattern_destroy(line);
+    FadingSource(cr, 0, 12, {0.80, 0.88, 0.95}, {{0, 0.1}, {0.5, 0.8}, {1, 0.1}});
     cairo_paint(cr);
 }
 
