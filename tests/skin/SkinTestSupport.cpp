@@ -1,0 +1,36 @@
+#include "tests/skin/SkinTestSupport.h"
+
+#include <atomic>
+#include <unistd.h>
+
+namespace skin::test {
+
+TempFolder::TempFolder() {
+    static std::atomic<int> counter{0};
+    path_ = std::filesystem::temp_directory_path() /
+            ("nimbrel-skin-" + std::to_string(getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::create_directories(path_);
+}
+
+TempFolder::~TempFolder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+}
+
+std::string WritePng(const TempFolder& folder, const std::string& name, platform::Size size,
+                     const std::function<platform::Argb(int32_t, int32_t)>& paint) {
+    platform::Surface surface(size.width, size.height);
+    {
+        platform::Graphics graphics(surface);
+        for (int32_t y = 0; y < size.height; ++y) {
+            for (int32_t x = 0; x < size.width; ++x) {
+                graphics.FillRect(platform::Rect::FromXYWH(x, y, 1, 1), paint(x, y));
+            }
+        }
+    }
+    const std::string path = folder.File(name);
+    EXPECT_TRUE(surface.WritePng(path));
+    return path;
+}
+
+} // namespace skin::test
