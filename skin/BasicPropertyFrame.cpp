@@ -102,6 +102,13 @@ void CBasicPropertyFrame::MoveByAnchor(platform::Window& window, int32_t dx, int
     window.Move(rect);
 }
 
+void CBasicPropertyFrame::RecordClientSize(const platform::Rect& client) {
+    if (layoutLoaded && lastClientRect) {
+        OnClientResized(client.Width() - lastClientRect->Width(), client.Height() - lastClientRect->Height());
+    }
+    lastClientRect = client;
+}
+
 platform::Rect CBasicPropertyFrame::SliceRect(int32_t index) const {
     return {index * sliceWidth, 0, (index + 1) * sliceWidth, imageHeight};
 }

@@ -61,6 +61,8 @@ public:
     void SetFontColor(platform::ColorRef color) { textColor = ToARGB(color); }
     void SetBorderColor(platform::ColorRef color) { borderColor = ToARGB(color); }
     void SetPaintMode(int32_t mode) { paintMode = mode; }
+    // Windows deriving from both this and platform::Window bring both SetText overloads
+    // in with using-declarations.
     void SetText(std::string newText, int32_t x, int32_t y);
     // size is the em size in pixels.
     void SetTextFont(std::string_view face, int32_t size);
@@ -76,6 +78,10 @@ public:
     virtual void MoveByAnchor(platform::Window& window, int32_t dx, int32_t dy, int32_t hMode,
                               int32_t vMode);
     virtual void OnClientResized(int32_t /*dx*/, int32_t /*dy*/) {}
+
+    // After a size change: tells OnClientResized the growth once a layout is loaded,
+    // then remembers the new client rectangle.
+    void RecordClientSize(const platform::Rect& client);
 
     // Slice index of the image: columns [i * sliceWidth, (i + 1) * sliceWidth), full height.
     platform::Rect SliceRect(int32_t index) const;
@@ -93,7 +99,7 @@ public:
     int32_t SliceWidth() const { return sliceWidth; }
     int32_t StatusCount() const { return statusCount; }
     const platform::Font& TextFont() const { return textFont; }
-    const std::string& Text() const { return text; }
+    const std::string& SkinText() const { return text; }
     platform::Point TextOffSet() const { return textOffSet; }
     const platform::Surface& BGCache() const { return bgCache; }
     bool IsLayoutLoaded() const { return layoutLoaded; }

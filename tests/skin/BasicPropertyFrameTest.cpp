@@ -258,7 +258,7 @@ TEST_F(PropertyFrameTest, SettersKeepTheLastValue) {
     EXPECT_EQ(frame.ImageWidth(), 6);
     EXPECT_EQ(frame.SliceWidth(), 2);
     EXPECT_EQ(frame.ImagePos(), (platform::Point{1, 2}));
-    EXPECT_EQ(frame.Text(), "two");
+    EXPECT_EQ(frame.SkinText(), "two");
     EXPECT_EQ(frame.TextOffSet(), (platform::Point{-1, 3}));
     EXPECT_EQ(frame.TextFont().Family(), "Arial");
     EXPECT_EQ(frame.TextFont().EmSize(), 21.0);

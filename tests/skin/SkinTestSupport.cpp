@@ -1,5 +1,6 @@
 #include "tests/skin/SkinTestSupport.h"
 
+#include <algorithm>
 #include <atomic>
 #include <unistd.h>
 
@@ -31,6 +32,23 @@ std::string WritePng(const TempFolder& folder, const std::string& name, platform
     const std::string path = folder.File(name);
     EXPECT_TRUE(surface.WritePng(path));
     return path;
+}
+
+} // namespace skin::test
+
+namespace skin::test {
+
+platform::Rect InkBounds(const platform::Surface& surface, platform::Argb background) {
+    platform::Rect ink{surface.Width(), surface.Height(), 0, 0};
+    for (int32_t y = 0; y < surface.Height(); ++y) {
+        for (int32_t x = 0; x < surface.Width(); ++x) {
+            if (surface.Pixel(x, y) != background) {
+                ink = {std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1),
+                       std::max(ink.bottom, y + 1)};
+            }
+        }
+    }
+    return ink.IsEmpty() ? platform::Rect{} : ink;
 }
 
 } // namespace skin::test

@@ -55,3 +55,11 @@ protected:
 };
 
 } // namespace skin::test
+
+namespace skin::test {
+
+// The smallest rectangle holding every pixel of surface that differs from background;
+// empty when there is none.
+platform::Rect InkBounds(const platform::Surface& surface, platform::Argb background);
+
+} // namespace skin::test
