@@ -20,6 +20,11 @@ inline constexpr int IDCANCEL = 2;
 // RunModal's result when the run could not take place (no backend, nothing to wait for).
 inline constexpr int kModalFailed = -1;
 
+// A button's check state: BM_SETCHECK takes it in wParam (1 checked, 2 indeterminate,
+// anything else unchecked); BM_GETCHECK answers it.
+inline constexpr uint32_t BM_GETCHECK = 0x00F0;
+inline constexpr uint32_t BM_SETCHECK = 0x00F1;
+
 // Codes carried by a command from a child to its parent.
 inline constexpr int BN_CLICKED = 0;
 inline constexpr int NM_CLICK = -2;
