@@ -3,6 +3,7 @@
 #include "layout/LayoutParsers.h"
 #include "platform/gfx/Graphics.h"
 #include "skin/BasicHeaderCtrl.h"
+#include "skin/BasicLayoutFrame.h"
 
 void CBasicListCtrl::SetPaintMode(int32_t mode) {
     CBasicPropertyFrame::SetPaintMode(mode);
@@ -43,4 +44,14 @@ void CStandardListCtrl::SetHeaderTextColor(std::string_view color) {
     ParseColor(color, parsed);
     header->SetFontColor(parsed);
     header->Invalidate();
+}
+
+void ApplyStandardListSettings(CBasicLayoutFrame& layout, const CtrlInfo& info, platform::Window& window,
+                               CBasicPropertyFrame&) {
+    if (const platform::Font* font = layout.CreateLayoutFont(info.CtrlFont, info.CtrlFontSize)) {
+        window.SendMessage(platform::WM_SETFONT, reinterpret_cast<intptr_t>(font), 1);
+    }
+    if (auto* list = dynamic_cast<platform::ListView*>(&window)) {
+        list->SetTextColor(ToARGB(info.CtrlTextColorRgb));
+    }
 }

@@ -2,6 +2,7 @@
 
 #include "platform/ui/ListView.h"
 #include "skin/BasicPropertyFrame.h"
+#include "skin/CtrlFactory.h"
 
 #include <string>
 #include <string_view>
@@ -40,3 +41,8 @@ private:
 
     CStandardHeaderCtrl* header = nullptr; // a child of the list, owned by it
 };
+
+// The factory's settings of a standard list: the layout font (when it could be made)
+// and the item text colour; no image, no text.
+void ApplyStandardListSettings(CBasicLayoutFrame& layout, const CtrlInfo& info, platform::Window& window,
+                               CBasicPropertyFrame& frame);

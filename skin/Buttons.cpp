@@ -2,6 +2,12 @@
 
 #include "platform/ui/Messages.h"
 
+void ApplyDriftButtonSettings(CBasicLayoutFrame& layout, const CtrlInfo& info, platform::Window& window,
+                              CBasicPropertyFrame& frame) {
+    ApplySkinImageAndText(layout, info, window, frame);
+    frame.AddToolTip(info.CtrlDiscrip, window);
+}
+
 void CCheckBoxButton::OnClicked() {
     checkState = checkState ? 0 : 1;
     Invalidate();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "skin/BasicButton.h"
+#include "skin/CtrlFactory.h"
 
 #include <string_view>
 #include <vector>
@@ -21,6 +22,9 @@ class CDriftButton : public CStandardButton {
 public:
     static constexpr std::string_view kClassName = "DriftButton";
 };
+// The factory's settings of a drift button: skin, text, then the tooltip (empty or not).
+void ApplyDriftButtonSettings(CBasicLayoutFrame& layout, const CtrlInfo& info, platform::Window& window,
+                              CBasicPropertyFrame& frame);
 
 // Toggles on a click and tells the parent with a command of code 0; eight slices.
 class CCheckBoxButton : public CBasicButton {

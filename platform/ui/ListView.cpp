@@ -478,6 +478,10 @@ bool ListView::OnKeyDown(const Event& event) {
 void ListView::OnFocus(bool) { Invalidate(); }
 
 intptr_t ListView::OnMessage(uint32_t message, intptr_t wParam, intptr_t lParam) {
+    if (message == WM_SETFONT && wParam != 0) {
+        SetItemFont(*reinterpret_cast<const Font*>(wParam));
+        return 0;
+    }
     if (message != WM_VSCROLL) {
         return 0;
     }

@@ -1,5 +1,8 @@
 #include "tests/skin/SkinTestSupport.h"
 
+#include "app/DataInstall.h"
+#include "resources/Resources.h"
+
 #include <algorithm>
 #include <atomic>
 #include <unistd.h>
@@ -49,6 +52,17 @@ platform::Rect InkBounds(const platform::Surface& surface, platform::Argb backgr
         }
     }
     return ink.IsEmpty() ? platform::Rect{} : ink;
+}
+
+} // namespace skin::test
+
+namespace skin::test {
+
+void InstallShippedEnglish(const TempFolder& folder) {
+    ASSERT_EQ(setenv("XDG_DATA_HOME", folder.Path().c_str(), 1), 0);
+    std::filesystem::create_directories(GetPictureFolder());
+    ASSERT_TRUE(InstallSkinImages());
+    ASSERT_TRUE(WriteResourceToFile(resources::LayoutEnglish, "XML", GetLayoutFilePath()));
 }
 
 } // namespace skin::test
