@@ -187,7 +187,7 @@ void ListView::SetItemFont(Font font) {
     Invalidate();
 }
 
-void ListView::SetTextColor(Argb color) {
+void ListView::SetItemTextColor(Argb color) {
     textColor_ = color;
     Invalidate();
 }
