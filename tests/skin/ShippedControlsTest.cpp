@@ -1,6 +1,7 @@
 #include "app/DataInstall.h"
 #include "layout/LayoutParsers.h"
 #include "platform/gfx/Image.h"
+#include "platform/ui/ScrollBar.h"
 #include "skin/BasicHeaderCtrl.h"
 #include "skin/BasicListCtrl.h"
 #include "skin/Buttons.h"
@@ -55,6 +56,12 @@ TEST_F(ShippedControlsTest, ListTakesItsLayoutFontColourAndBorder) {
     EXPECT_EQ(list->ItemTextColor(), ToARGB(platform::MakeColorRef(6, 65, 105)));
     EXPECT_EQ(list->Header().TextColor(), 0xFFF4F5F7u);
     EXPECT_EQ(list->Header().ClipHeight(), 12);
+    for (int i = 0; i < 9; ++i) {
+        const int32_t row = list->InsertItem(0, "nas-" + std::to_string(i));
+        list->SetItemText(row, 1, "192.168.1." + std::to_string(10 + i));
+        list->SetItemText(row, 2, "HomeNas");
+    }
+    EXPECT_TRUE(list->VerticalScrollBar().IsVisible()); // nine rows do not fit
     const platform::Surface shot = backend.Snapshot(dialog);
     EXPECT_EQ(shot.Pixel(10, 50), 0xFF7E9DB9u);
     EXPECT_EQ(shot.Pixel(10 + 307, 50 + 140), 0xFF7E9DB9u);
