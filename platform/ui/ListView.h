@@ -141,7 +141,6 @@ private:
     void SelectRange(int32_t from, int32_t to);
     void ClickRow(int32_t row, Modifiers modifiers);
     void MoveFocusTo(int32_t row, Modifiers modifiers);
-    void Notify(int code);
     void UpdateScrollBar();
 
     std::vector<ListColumn> columns_;
