@@ -43,6 +43,17 @@ void BM_MeasureFresh(benchmark::State& state) {
 }
 BENCHMARK(BM_MeasureFresh);
 
+// What a layout load pays per control font (the family is resolved once per process).
+void BM_FontCreate(benchmark::State& state) {
+    ListFont();
+    double size = 9;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Font("宋体", size).LineHeight());
+        size = size < 30 ? size + 1 : 9;
+    }
+}
+BENCHMARK(BM_FontCreate);
+
 Image MakeSkin(int width, int height) {
     Surface skin(width, height);
     {
