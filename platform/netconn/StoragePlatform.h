@@ -19,9 +19,9 @@ struct TopLevelWindow {
 // behalf have only a remote name; mounts into the file system also have a local
 // name, the mount point.
 struct NetworkConnection {
-    std::string server;     // host part of the remote name, as written there
-    std::string remoteName; // smb://server/share for desktop mounts, //server/share for kernel mounts
-    std::string localName;  // mount point of a kernel mount, empty otherwise
+    std::string server{};     // host part of the remote name, as written there
+    std::string remoteName{}; // smb://server/share for desktop mounts, //server/share for kernel mounts
+    std::string localName{};  // mount point of a kernel mount, empty otherwise
     friend bool operator==(const NetworkConnection&, const NetworkConnection&) = default;
 };
 
