@@ -83,7 +83,8 @@ std::optional<NetworkConnection> ParseGvfsMountName(std::string_view name) {
                                        : UriEscape(keys["domain"]) + ";" + UriEscape(keys["user"]);
         user += '@';
     }
-    std::string uri = "smb://" + user + UriEscape(server, "[]:") + "/" + UriEscape(share);
+    std::string port = keys["port"].empty() ? "" : ":" + UriEscape(keys["port"]);
+    std::string uri = "smb://" + user + UriEscape(server, "[]:") + port + "/" + UriEscape(share);
     return NetworkConnection{server, uri, {}};
 }
 

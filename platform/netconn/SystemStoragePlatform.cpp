@@ -5,7 +5,7 @@
 
 #include "platform/netconn/CifsMounts.h"
 #include "platform/netconn/GvfsMounts.h"
-#include "platform/netconn/x11/X11Windows.h"
+#include "platform/netconn/x11/DesktopWindows.h"
 #include "platform/shell/Launcher.h"
 
 namespace platform {
@@ -26,12 +26,12 @@ SystemStoragePlatform& SystemStoragePlatform::Instance() {
 }
 
 std::vector<TopLevelWindow> SystemStoragePlatform::TopLevelWindows() {
-    const x11::X11Windows* windows = Windows();
+    const x11::DesktopWindows* windows = Windows();
     return windows ? windows->TopLevelWindows() : std::vector<TopLevelWindow>{};
 }
 
 void SystemStoragePlatform::CloseWindow(uint64_t id) {
-    if (const x11::X11Windows* windows = Windows()) {
+    if (const x11::DesktopWindows* windows = Windows()) {
         windows->CloseWindow(id);
     }
 }
@@ -52,9 +52,9 @@ void SystemStoragePlatform::OpenServerPath(const std::string& path) {
     OpenUrl(path);
 }
 
-const x11::X11Windows* SystemStoragePlatform::Windows() {
+const x11::DesktopWindows* SystemStoragePlatform::Windows() {
     if (!windows_) {
-        windows_ = x11::X11Windows::Open();
+        windows_ = x11::DesktopWindows::Open();
     }
     return windows_.get();
 }

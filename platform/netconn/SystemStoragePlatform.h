@@ -7,7 +7,7 @@
 namespace platform {
 
 namespace x11 {
-class X11Windows;
+class DesktopWindows;
 }
 
 // Where the connections are listed; tests point these at files of their own.
@@ -37,10 +37,10 @@ public:
 
 private:
     // The display connection, opened on first need; null while there is no display.
-    const x11::X11Windows* Windows();
+    const x11::DesktopWindows* Windows();
 
     StorageRoots roots_;
-    std::unique_ptr<x11::X11Windows> windows_;
+    std::unique_ptr<x11::DesktopWindows> windows_;
 };
 
 } // namespace platform

@@ -24,6 +24,7 @@ TEST(GvfsMounts, EntryNamesGiveServerAndUnmountUri) {
          NetworkConnection{"192.168.1.20", "smb://HOME;bob@192.168.1.20/public"}},
         {"smb-share:server=192.168.1.20,share=public,user=bob", NetworkConnection{"192.168.1.20", "smb://bob@192.168.1.20/public"}},
         {"smb-server:server=192.168.1.20", NetworkConnection{"192.168.1.20", "smb://192.168.1.20/"}},
+        {"smb-share:port=4450,server=192.168.1.20,share=public", NetworkConnection{"192.168.1.20", "smb://192.168.1.20:4450/public"}},
         {"smb-share:server=192.168.1.20", std::nullopt},
         {"smb-share:share=public", std::nullopt},
         {"sftp:host=192.168.1.20,user=bob", std::nullopt},

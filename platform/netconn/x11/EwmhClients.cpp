@@ -1,4 +1,4 @@
-#include "platform/netconn/x11/Ewmh.h"
+#include "platform/netconn/x11/EwmhClients.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>
@@ -30,7 +30,7 @@ private:
 
 } // namespace
 
-std::vector<Window> Ewmh::ClientList() const {
+std::vector<Window> EwmhClients::ClientList() const {
     ErrorTrap trap(display_);
     Window root = DefaultRootWindow(display_);
     std::vector<Window> windows;
@@ -59,7 +59,7 @@ std::vector<Window> Ewmh::ClientList() const {
     return windows;
 }
 
-WindowClass Ewmh::Class(Window window) const {
+WindowClass EwmhClients::Class(Window window) const {
     ErrorTrap trap(display_);
     WindowClass result;
     XClassHint hint{};
@@ -72,7 +72,7 @@ WindowClass Ewmh::Class(Window window) const {
     return result;
 }
 
-std::string Ewmh::Title(Window window) const {
+std::string EwmhClients::Title(Window window) const {
     ErrorTrap trap(display_);
     std::string title = TextProperty(window, Intern("_NET_WM_NAME"), Intern("UTF8_STRING"));
     if (!title.empty()) {
@@ -95,7 +95,7 @@ std::string Ewmh::Title(Window window) const {
     return title;
 }
 
-void Ewmh::SendToRoot(Window window, const char* messageType, const std::array<long, 5>& data) const {
+void EwmhClients::SendToRoot(Window window, const char* messageType, const std::array<long, 5>& data) const {
     ErrorTrap trap(display_);
     XEvent event{};
     event.xclient.type = ClientMessage;
@@ -109,11 +109,11 @@ void Ewmh::SendToRoot(Window window, const char* messageType, const std::array<l
                &event);
 }
 
-Atom Ewmh::Intern(const char* name) const {
+Atom EwmhClients::Intern(const char* name) const {
     return XInternAtom(display_, name, False);
 }
 
-std::string Ewmh::TextProperty(Window window, Atom property, Atom type) const {
+std::string EwmhClients::TextProperty(Window window, Atom property, Atom type) const {
     std::string text;
     Atom actualType = None;
     int format = 0;

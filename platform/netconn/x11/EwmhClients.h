@@ -16,9 +16,9 @@ struct WindowClass {
 // Reads and talks to other clients' top-level windows the way EWMH window
 // managers expect. Windows may vanish at any moment: an error about one is
 // swallowed and reads as an empty answer instead of ending the process.
-class Ewmh {
+class EwmhClients {
 public:
-    explicit Ewmh(Display* display) : display_(display) {}
+    explicit EwmhClients(Display* display) : display_(display) {}
 
     // The managed windows (_NET_CLIENT_LIST); without an EWMH window manager, the
     // root window's children.

@@ -1,4 +1,4 @@
-#include "platform/netconn/x11/X11Windows.h"
+#include "platform/netconn/x11/DesktopWindows.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
@@ -7,21 +7,21 @@
 
 using platform::TopLevelWindow;
 
-class X11WindowsTest : public testing::Test {
+class DesktopWindowsTest : public testing::Test {
 protected:
     void SetUp() override {
         desktop_ = TestDesktop::Open();
-        windows_ = platform::x11::X11Windows::Open();
+        windows_ = platform::x11::DesktopWindows::Open();
         if (!desktop_ || !windows_) {
             GTEST_SKIP() << "no X display (run under scripts/with-xvfb)";
         }
     }
 
     std::unique_ptr<TestDesktop> desktop_;
-    std::unique_ptr<platform::x11::X11Windows> windows_;
+    std::unique_ptr<platform::x11::DesktopWindows> windows_;
 };
 
-TEST_F(X11WindowsTest, ListsClientListWindowsWithClassAndTitle) {
+TEST_F(DesktopWindowsTest, ListsClientListWindowsWithClassAndTitle) {
     auto files = desktop_->AddWindow("org.gnome.Nautilus", "Org.gnome.Nautilus", "public on 192.168.1.20", "old name");
     // Older clients only set WM_NAME, in Latin-1.
     auto legacy = desktop_->AddWindow("pcmanfm", "Pcmanfm", "", "B\xfcro on 192.168.1.20");
@@ -38,14 +38,14 @@ TEST_F(X11WindowsTest, ListsClientListWindowsWithClassAndTitle) {
     (void)unlisted;
 }
 
-TEST_F(X11WindowsTest, WithoutClientListTheRootChildrenAreListed) {
+TEST_F(DesktopWindowsTest, WithoutClientListTheRootChildrenAreListed) {
     desktop_->RemoveClientList();
     auto files = desktop_->AddWindow("caja", "Caja", "192.168.1.20");
     auto listed = windows_->TopLevelWindows();
     EXPECT_NE(std::ranges::find(listed, TopLevelWindow{files, "caja", "Caja", "192.168.1.20"}), listed.end());
 }
 
-TEST_F(X11WindowsTest, CloseAsksTheWindowManagerPolitely) {
+TEST_F(DesktopWindowsTest, CloseAsksTheWindowManagerPolitely) {
     auto files = desktop_->AddWindow("nautilus", "Nautilus", "192.168.1.20");
     desktop_->PublishClientList({files});
     windows_->CloseWindow(files);

@@ -1,6 +1,6 @@
-#include "platform/netconn/x11/X11Windows.h"
+#include "platform/netconn/x11/DesktopWindows.h"
 
-#include "platform/netconn/x11/Ewmh.h"
+#include "platform/netconn/x11/EwmhClients.h"
 
 namespace platform::x11 {
 
@@ -11,20 +11,20 @@ constexpr long kSourceOtherTool = 2;
 
 } // namespace
 
-std::unique_ptr<X11Windows> X11Windows::Open() {
+std::unique_ptr<DesktopWindows> DesktopWindows::Open() {
     Display* display = XOpenDisplay(nullptr);
     if (!display) {
         return nullptr;
     }
-    return std::unique_ptr<X11Windows>(new X11Windows(display));
+    return std::unique_ptr<DesktopWindows>(new DesktopWindows(display));
 }
 
-X11Windows::~X11Windows() {
+DesktopWindows::~DesktopWindows() {
     XCloseDisplay(display_);
 }
 
-std::vector<TopLevelWindow> X11Windows::TopLevelWindows() const {
-    Ewmh ewmh(display_);
+std::vector<TopLevelWindow> DesktopWindows::TopLevelWindows() const {
+    EwmhClients ewmh(display_);
     std::vector<TopLevelWindow> windows;
     for (Window window : ewmh.ClientList()) {
         WindowClass windowClass = ewmh.Class(window);
@@ -34,8 +34,8 @@ std::vector<TopLevelWindow> X11Windows::TopLevelWindows() const {
     return windows;
 }
 
-void X11Windows::CloseWindow(uint64_t id) const {
-    Ewmh(display_).SendToRoot(Window(id), "_NET_CLOSE_WINDOW", {CurrentTime, kSourceOtherTool, 0, 0, 0});
+void DesktopWindows::CloseWindow(uint64_t id) const {
+    EwmhClients(display_).SendToRoot(Window(id), "_NET_CLOSE_WINDOW", {CurrentTime, kSourceOtherTool, 0, 0, 0});
 }
 
 } // namespace platform::x11
