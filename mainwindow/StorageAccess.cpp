@@ -17,7 +17,9 @@ bool IsAddressCharacter(char c) {
 bool IsDottedIPv4(std::string_view address) {
     in_addr parsed{};
     // inet_pton takes exactly four decimal parts of 0 to 255: no shorthand, no spaces.
-    return address.size() <= 15 && inet_pton(AF_INET, std::string(address).c_str(), &parsed) == 1;
+    // It stops at a NUL, which must therefore not hide a tail it never saw.
+    return address.size() <= 15 && address.find('\0') == address.npos &&
+           inet_pton(AF_INET, std::string(address).c_str(), &parsed) == 1;
 }
 
 std::string ServerPath(std::string_view address) {

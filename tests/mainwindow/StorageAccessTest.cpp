@@ -16,6 +16,7 @@ TEST(StorageAccess, DottedIPv4IsTheOnlyAddressAccepted) {
                             "192.168.1.20/share", "0x7f.0.0.1", "192.168.01.20", "nas.local", "::1", "1.2.3.4.5"}) {
         EXPECT_FALSE(IsDottedIPv4(bad)) << bad;
     }
+    EXPECT_FALSE(IsDottedIPv4(std::string_view("1.2.3.4\0;reboot", 15)));
 }
 
 TEST(StorageAccess, TextShowsTheServerOnlyAsAWholeAddress) {
