@@ -3,6 +3,7 @@
 #include "skin/BasicListCtrl.h"
 #include "skin/Buttons.h"
 #include "skin/DisplayCtrls.h"
+#include "skin/ShowTaskListCtrl.h"
 
 namespace {
 
@@ -15,6 +16,7 @@ const CtrlFactoryEntry kEntries[] = {
     {CShowImageCtrl::kClassName, CtrlTable::Display, &MakeCtrl<CShowImageCtrl>, &ApplySkinImage},
     {CShowTextImageCtrl::kClassName, CtrlTable::Display, &MakeCtrl<CShowTextImageCtrl>, &ApplySkinImageAndText},
     {CStandardListCtrl::kClassName, CtrlTable::List, &MakeCtrl<CStandardListCtrl>, &ApplyStandardListSettings},
+    {CShowTaskListCtrl::kClassName, CtrlTable::List, &MakeCtrl<CShowTaskListCtrl>, &ApplySkinImage},
 };
 
 } // namespace
