@@ -90,7 +90,6 @@ protected:
     void OnDoubleClick(const platform::Event& event) override { OnMouseDown(event); }
     void OnMouseUp(const platform::Event& event) override;
     void OnMouseWheel(const platform::Event& event) override;
-    void OnCaptureLost() override {}
     void OnTimer(int32_t id) override;
     intptr_t OnMessage(uint32_t message, intptr_t wParam, intptr_t lParam) override;
 
