@@ -70,8 +70,12 @@ void CStandardHeaderCtrl::DrawHeaderItems(platform::Surface& surface) {
     if (bgImage && !source.IsEmpty()) {
         graphics.DrawImage(*bgImage, source, client);
     }
+    DrawItems(graphics, 0, 4);
+}
+
+void CStandardHeaderCtrl::DrawItems(platform::Graphics& graphics, int32_t offset, int32_t clipDrop) const {
     const platform::TextFormat centred{platform::TextAlign::Center, platform::TextAlign::Center, false};
-    for (int32_t i = 0; i < ItemCount(); ++i) {
+    for (int32_t i = 0;; ++i) {
         const std::optional<std::string> title = ItemText(i);
         const std::optional<platform::Rect> r = ItemRect(i);
         if (!title || !r) {
@@ -81,10 +85,10 @@ void CStandardHeaderCtrl::DrawHeaderItems(platform::Surface& surface) {
             continue;
         }
         if (clipImage) {
-            graphics.DrawImage(*clipImage, {r->right, r->top + 4});
+            graphics.DrawImage(*clipImage, {r->right - offset, r->top + clipDrop});
         }
         graphics.DrawText(HeaderTitle(*title), textFont,
-                          {double(r->left), double(r->top + 3), double(r->Width()), double(r->Height() - 3)},
+                          {double(r->left - offset), double(r->top + 3), double(r->Width()), double(r->Height() - 3)},
                           textColor, centred);
     }
 }

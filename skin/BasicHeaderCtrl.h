@@ -8,6 +8,10 @@
 #include <optional>
 #include <string>
 
+namespace platform {
+class Graphics;
+}
+
 // The header height a list lays out: the proposed height scaled, truncated toward zero.
 int32_t ScaleHeaderHeight(int32_t proposed, float heightScale);
 // A header item's title as read for drawing: at most its first 255 characters.
@@ -49,6 +53,9 @@ public:
 
 protected:
     void DrawHeaderItems(platform::Surface& surface) override;
+    // The separator image at each item's right edge, clipDrop below the item's top, and
+    // the titles centred; everything moved left by offset. Zero-width items draw nothing.
+    void DrawItems(platform::Graphics& graphics, int32_t offset, int32_t clipDrop) const;
     void OnMouseMove(const platform::Event& event) override;
     void OnMouseLeave() override;
 

@@ -8,24 +8,7 @@
 void CShowTaskHeaderCtrl::DrawHeaderItems(platform::Surface& surface) {
     platform::Graphics graphics(surface);
     graphics.FillGradient(ClientRect(), kGradientTop, kGradientBottom);
-    const platform::TextFormat centred{platform::TextAlign::Center, platform::TextAlign::Center, false};
-    for (int32_t i = 0;; ++i) {
-        const std::optional<std::string> title = ItemText(i);
-        const std::optional<platform::Rect> r = ItemRect(i);
-        if (!title || !r) {
-            break;
-        }
-        if (r->left == r->right) {
-            continue;
-        }
-        if (clipImage) {
-            graphics.DrawImage(*clipImage, {r->right - headerOffset, r->top - 1});
-        }
-        graphics.DrawText(HeaderTitle(*title), textFont,
-                          {double(r->left - headerOffset), double(r->top + 3), double(r->Width()),
-                           double(r->Height() - 3)},
-                          textColor, centred);
-    }
+    DrawItems(graphics, headerOffset, -1);
 }
 
 platform::HeaderLayout CShowTaskHeaderCtrl::OnLayout(const platform::Rect& area) {

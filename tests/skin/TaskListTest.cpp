@@ -132,7 +132,10 @@ TEST_F(TaskListTest, HorizontalScrollMovesTextsIconsAndHeaderButNotRowFills) {
     // The scroll did move something, and the selected row is still filled from the left edge.
     EXPECT_NE(after.Pixel(10 + 8, 50 + 6 + 8), before.Pixel(10 + 8, 50 + 6 + 8));
     EXPECT_EQ(after.Pixel(0, 20 + 30 + 2), 0xFFE8F5FFu);
-    // The header is the gradient between its items.
+    // The header: separators at each column's right edge, from one pixel above the top,
+    // and the gradient between its items.
+    EXPECT_EQ(after.Pixel(34 + 150 - 50, 0), 0xFF506070u);
+    EXPECT_EQ(after.Pixel(34 + 150 - 50 + 2, 0), CShowTaskHeaderCtrl::kGradientTop);
     EXPECT_EQ(after.Pixel(2, 0), CShowTaskHeaderCtrl::kGradientTop);
     EXPECT_EQ(after.Pixel(2, 19), CShowTaskHeaderCtrl::kGradientBottom);
 }
