@@ -132,7 +132,10 @@ X11Backend::X11Backend(Display* display) : display_(display), atoms_(Atoms::Inte
     hasShape_ = XShapeQueryExtension(display_, &eventBase, &errorBase);
 }
 
-X11Backend::~X11Backend() { XCloseDisplay(display_); }
+X11Backend::~X11Backend() {
+    ReleaseNativeWindows();
+    XCloseDisplay(display_);
+}
 
 std::unique_ptr<NativeWindow> X11Backend::CreateNativeWindow(TopLevelWindow& owner, WindowKind kind) {
     return std::make_unique<X11NativeWindow>(*this, owner, kind);
