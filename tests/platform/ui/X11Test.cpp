@@ -76,6 +76,16 @@ pid_t Spawn(std::vector<std::string> args) {
     return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
 }
 
+// A borderless window dragged by the band at its top, as the main window is.
+class Draggable : public Target {
+protected:
+    void OnMouseDown(const Event& e) override {
+        if (e.point.y < 28) {
+            BeginMoveDrag();
+        }
+    }
+};
+
 class X11Test : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -89,6 +99,31 @@ protected:
         Backend::Install(std::move(backend));
     }
     void TearDown() override { Backend::Install(nullptr); }
+
+    // Runs xdotool with args once window's loop runs, and ends the run when it is done.
+    static int RunWithXdotool(Target& window, std::vector<std::string> args) {
+        pid_t xdotool = -1;
+        window.SetTimer(kSafetyTimer, 10s);
+        window.SetTimer(kStepTimer, 1ms);
+        window.step = [&] {
+            if (xdotool < 0) {
+                args.insert(args.begin(), "xdotool");
+                xdotool = Spawn(args);
+            }
+            int status = 0;
+            if (xdotool < 0 || waitpid(xdotool, &status, WNOHANG) == xdotool) {
+                window.EndModal(IDOK);
+            } else {
+                window.SetTimer(kStepTimer, 10ms);
+            }
+        };
+        const int code = window.RunModal();
+        if (xdotool > 0) {
+            int status = 0;
+            waitpid(xdotool, &status, 0);
+        }
+        return code;
+    }
 };
 
 TEST_F(X11Test, MappedWindowReceivesAClickFromXdotool) {
@@ -111,6 +146,24 @@ TEST_F(X11Test, MappedWindowReceivesAClickFromXdotool) {
     waitpid(xdotool, &status, 0);
     EXPECT_EQ(code, IDOK) << "no click arrived within 10 s";
     EXPECT_EQ(window.clickedAt, (Point{25, 35}));
+}
+
+TEST_F(X11Test, CaptionDragMovesTheWindowWithoutAWindowManager) {
+    if (!OnPath("xdotool")) {
+        GTEST_SKIP() << "xdotool is not installed";
+    }
+    Draggable window;
+    window.SetText("nimbrel-x11-drag");
+    window.Move(Rect::FromXYWH(100, 100, 120, 80));
+    Region shape(window.GetSize()); // a cut corner, as the main window's mask makes
+    shape.Set(Rect::FromXYWH(0, 0, 5, 1), false);
+    window.SetRegion(shape);
+    EXPECT_EQ(RunWithXdotool(window, {"search", "--sync", "--onlyvisible", "--name", "nimbrel-x11-drag",
+                                      "mousemove", "--window", "%1", "20", "10", "mousedown", "1", "mousemove_relative",
+                                      "--sync", "30", "40", "mouseup", "1", "sleep", "0.2"}),
+              IDOK);
+    EXPECT_FALSE(window.IsMoveDragging());
+    EXPECT_EQ(window.GetRect(), Rect::FromXYWH(130, 140, 120, 80));
 }
 
 TEST_F(X11Test, MessageReachesAWindowFoundByTitleFromAnotherConnection) {
