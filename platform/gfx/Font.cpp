@@ -33,8 +33,8 @@ struct Resolution {
 Resolution Resolve(const std::string& family, const PangoFontDescription* description) {
     Resolution result;
     PangoContext* context = gfx_internal::TextContext();
-    PangoFont* font = pango_font_map_load_font(pango_context_get_font_map(context), context,
-                                               description);
+    PangoFont* font =
+        pango_font_map_load_font(pango_context_get_font_map(context), context, description);
     if (!font) {
         return result;
     }

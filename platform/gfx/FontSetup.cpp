@@ -1,6 +1,6 @@
 #include "platform/gfx/FontSetup.h"
 
-#include "platform/gfx/Text.h"
+#include "platform/gfx/InitGraphics.h"
 
 #include <array>
 #include <cairo.h>
@@ -13,8 +13,8 @@ namespace platform {
 
 namespace {
 
-// The layouts name Windows families; these stand in for them on every machine that
-// ran the setup script (fonts-wqy-microhei, fonts-dejavu-core).
+// The layouts name families of another desktop; these stand in for them on every
+// machine that ran the setup script (fonts-wqy-microhei, fonts-dejavu-core).
 constexpr std::string_view kCjkFamily = "WenQuanYi Micro Hei";
 constexpr std::string_view kLatinFamily = "DejaVu Sans";
 constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kFamilyMap{{
@@ -34,13 +34,14 @@ TextSystem StartTextSystem() {
     TextSystem system;
     // The default configuration first, then our map on top; prepend_first puts our
     // family ahead of the system's own aliases (Arial otherwise goes to metric clones).
+    // Our rules test only the requested (first) family: the system's fallback lists
+    // name Arial too, and must not turn every request into DejaVu Sans.
     FcConfig* config = FcInitLoadConfig();
     if (config) {
         const std::string xml = gfx_internal::FontConfigXml();
-        system.configLoaded =
-            FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.c_str()),
-                                           FcTrue) &&
-            FcConfigBuildFonts(config) && FcConfigSetCurrent(config);
+        system.configLoaded = FcConfigParseAndLoadFromMemory(
+                                  config, reinterpret_cast<const FcChar8*>(xml.c_str()), FcTrue) &&
+                              FcConfigBuildFonts(config) && FcConfigSetCurrent(config);
         if (!system.configLoaded) {
             FcConfigDestroy(config);
             config = nullptr;
@@ -92,7 +93,7 @@ std::string FontConfigXml() {
                       "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
                       "<fontconfig>\n";
     for (const auto& [from, to] : kFamilyMap) {
-        xml += "  <match target=\"pattern\">\n    <test name=\"family\"><string>";
+        xml += "  <match target=\"pattern\">\n    <test name=\"family\" qual=\"first\"><string>";
         xml += from;
         xml += "</string></test>\n"
                "    <edit name=\"family\" mode=\"prepend_first\" binding=\"strong\"><string>";
@@ -108,3 +109,18 @@ PangoContext* TextContext() { return GetTextSystem().context; }
 } // namespace gfx_internal
 
 } // namespace platform
+
+#if defined(__SANITIZE_ADDRESS__)
+#define NIMBREL_LEAK_CHECKED 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define NIMBREL_LEAK_CHECKED 1
+#endif
+#endif
+
+#ifdef NIMBREL_LEAK_CHECKED
+// fontconfig keeps its configuration and font sets alive for the whole process and
+// links parts of them by encoded offsets that LeakSanitizer cannot follow; without this
+// every program that lays out text reports them as leaks at exit.
+extern "C" const char* __lsan_default_suppressions() { return "leak:libfontconfig.so\n"; }
+#endif

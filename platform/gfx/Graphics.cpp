@@ -38,7 +38,8 @@ void Graphics::SetOrigin(Point origin) {
 
 void Graphics::SetClip(Rect clip) {
     cairo_reset_clip(cr_);
-    cairo_rectangle(cr_, clip.left, clip.top, std::max(clip.Width(), 0), std::max(clip.Height(), 0));
+    cairo_rectangle(cr_, clip.left, clip.top, std::max(clip.Width(), 0),
+                    std::max(clip.Height(), 0));
     cairo_clip(cr_);
 }
 
@@ -122,8 +123,7 @@ void Graphics::DrawImage(const Image& image, Point dest) {
 
 void Graphics::DrawText(std::string_view text, const Font& font, const RectF& box, Argb color,
                         const TextFormat& format) {
-    const gfx_internal::PlacedLayout* placed =
-        gfx_internal::LayOut(text, font, {box.width, box.height}, format);
+    const gfx_internal::PlacedLayout* placed = gfx_internal::LayOut(text, font, box, format);
     if (!placed) {
         return;
     }
@@ -133,7 +133,7 @@ void Graphics::DrawText(std::string_view text, const Font& font, const RectF& bo
         cairo_clip(cr_);
     }
     SetSourceColor(cr_, color);
-    cairo_move_to(cr_, box.x + placed->origin.x, box.y + placed->origin.y);
+    cairo_move_to(cr_, box.x + placed->originX, box.y + placed->originY);
     pango_cairo_show_layout(cr_, placed->layout);
     cairo_restore(cr_);
 }

@@ -1,8 +1,8 @@
 #include "platform/gfx/Image.h"
 
 #include <cairo.h>
-#include <gdk-pixbuf/gdk-pixbuf.h>
 #include <cstddef>
+#include <gdk-pixbuf/gdk-pixbuf.h>
 
 namespace platform {
 

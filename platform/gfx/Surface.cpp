@@ -35,8 +35,7 @@ Surface::~Surface() {
 }
 
 Surface::Surface(Surface&& other) noexcept
-    : surface_(std::exchange(other.surface_, nullptr)),
-      width_(std::exchange(other.width_, 0)),
+    : surface_(std::exchange(other.surface_, nullptr)), width_(std::exchange(other.width_, 0)),
       height_(std::exchange(other.height_, 0)) {}
 
 Surface& Surface::operator=(Surface&& other) noexcept {

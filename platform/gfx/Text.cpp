@@ -4,6 +4,7 @@
 #include "platform/gfx/TextLayout.h"
 #include "platform/gfx/Utf16.h"
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <list>
@@ -17,7 +18,7 @@ namespace gfx_internal {
 namespace {
 
 // Everything a layout depends on, packed into one string key.
-std::string LayoutKey(std::string_view text, const Font& font, SizeF box,
+std::string LayoutKey(std::string_view text, const Font& font, const RectF& box,
                       const TextFormat& format) {
     const double numbers[] = {font.EmSize(), box.width, box.height};
     const char flags[] = {static_cast<char>(format.align), static_cast<char>(format.lineAlign),
@@ -30,6 +31,11 @@ std::string LayoutKey(std::string_view text, const Font& font, SizeF box,
     key += '\0';
     key += text;
     return key;
+}
+
+// Pango units are int: a box too large to express is as good as unbounded.
+int ToPangoUnits(double pixels) {
+    return static_cast<int>(std::min(pixels * PANGO_SCALE, static_cast<double>(INT_MAX)));
 }
 
 PangoAlignment ToPango(TextAlign align) {
@@ -58,7 +64,8 @@ double AlignedStart(TextAlign align, double span, double used) {
     return 0;
 }
 
-PlacedLayout Build(std::string_view text, const Font& font, SizeF box, const TextFormat& format) {
+PlacedLayout Build(std::string_view text, const Font& font, const RectF& box,
+                   const TextFormat& format) {
     PangoLayout* layout = pango_layout_new(TextContext());
     pango_layout_set_font_description(layout, font.Native());
     if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
@@ -71,7 +78,7 @@ PlacedLayout Build(std::string_view text, const Font& font, SizeF box, const Tex
     }
     const bool boundedWidth = box.width > 0;
     if (boundedWidth) {
-        pango_layout_set_width(layout, static_cast<int>(box.width * PANGO_SCALE));
+        pango_layout_set_width(layout, ToPangoUnits(box.width));
         pango_layout_set_wrap(layout, PANGO_WRAP_WORD_CHAR);
         pango_layout_set_alignment(layout, ToPango(format.align));
     }
@@ -79,7 +86,7 @@ PlacedLayout Build(std::string_view text, const Font& font, SizeF box, const Tex
     // that fits is kept and the last one ends in an ellipsis.
     if (format.ellipsis && boundedWidth && box.height > 0) {
         pango_layout_set_ellipsize(layout, PANGO_ELLIPSIZE_END);
-        pango_layout_set_height(layout, static_cast<int>(std::min<double>(box.height * PANGO_SCALE, INT_MAX)));
+        pango_layout_set_height(layout, ToPangoUnits(box.height));
     }
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
@@ -90,14 +97,14 @@ PlacedLayout Build(std::string_view text, const Font& font, SizeF box, const Tex
     PlacedLayout placed;
     placed.layout = layout;
     // A bounded width is aligned by Pango itself; an unbounded one around the point.
-    placed.origin.x = boundedWidth ? 0 : AlignedStart(format.align, 0, extents.width);
-    placed.origin.y = AlignedStart(format.lineAlign, box.height, extents.height);
-    placed.bounds = {placed.origin.x + extents.x, placed.origin.y + extents.y, extents.width,
+    placed.originX = boundedWidth ? 0 : AlignedStart(format.align, 0, extents.width);
+    placed.originY = AlignedStart(format.lineAlign, box.height, extents.height);
+    placed.bounds = {placed.originX + extents.x, placed.originY + extents.y, extents.width,
                      extents.height};
     return placed;
 }
 
-// Recent layouts by key, least recently used dropped first. Windows repaint the same
+// Recent layouts by key, least recently used dropped first. Repaints lay out the same
 // few texts over and over, so a small cache turns nearly every measure into a lookup.
 class LayoutCache {
 public:
@@ -107,7 +114,7 @@ public:
         }
     }
 
-    const PlacedLayout* Get(std::string_view text, const Font& font, SizeF box,
+    const PlacedLayout* Get(std::string_view text, const Font& font, const RectF& box,
                             const TextFormat& format) {
         std::string key = LayoutKey(text, font, box, format);
         if (auto found = index_.find(key); found != index_.end()) {
@@ -136,7 +143,7 @@ private:
 
 } // namespace
 
-const PlacedLayout* LayOut(std::string_view text, const Font& font, SizeF box,
+const PlacedLayout* LayOut(std::string_view text, const Font& font, const RectF& box,
                            const TextFormat& format) {
     if (text.empty() || !font.IsUsable()) {
         return nullptr;
@@ -149,8 +156,7 @@ const PlacedLayout* LayOut(std::string_view text, const Font& font, SizeF box,
 
 RectF MeasureText(std::string_view text, const Font& font, const RectF& box,
                   const TextFormat& format) {
-    const gfx_internal::PlacedLayout* placed =
-        gfx_internal::LayOut(text, font, {box.width, box.height}, format);
+    const gfx_internal::PlacedLayout* placed = gfx_internal::LayOut(text, font, box, format);
     if (!placed) {
         return {};
     }

@@ -15,10 +15,4 @@ RectF MeasureText(std::string_view text, const Font& font, const RectF& box,
 RectF MeasureText(std::u16string_view text, const Font& font, const RectF& box,
                   const TextFormat& format = {});
 
-// Starts the drawing layer: loads our font configuration (embedded in the program,
-// nothing written to the system) and makes the text font map use it. Idempotent;
-// the first font or text call starts it too. False when the configuration failed to
-// load (text then falls back to the system configuration).
-bool InitGraphics();
-
 } // namespace platform

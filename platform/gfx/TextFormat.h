@@ -2,18 +2,6 @@
 
 namespace platform {
 
-struct PointF {
-    double x = 0;
-    double y = 0;
-    friend bool operator==(const PointF&, const PointF&) = default;
-};
-
-struct SizeF {
-    double width = 0;
-    double height = 0;
-    friend bool operator==(const SizeF&, const SizeF&) = default;
-};
-
 // A text layout box. A width or height of 0 leaves that direction unbounded: a
 // zero width never wraps, so a box of 0 x 0 lays text out from a point.
 struct RectF {
