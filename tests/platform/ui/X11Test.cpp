@@ -92,6 +92,9 @@ protected:
         if (!std::getenv("DISPLAY")) {
             GTEST_SKIP() << "no X display: run under scripts/with-xvfb";
         }
+        // Xvfb resets when its last client leaves, refusing connections for a moment:
+        // one connection held for the whole run keeps it up between tests.
+        static const std::unique_ptr<Backend> keepServerUp = x11::CreateX11Backend();
         auto backend = x11::CreateX11Backend();
         if (!backend) {
             GTEST_SKIP() << "cannot open the X display";
@@ -126,10 +129,18 @@ protected:
     }
 };
 
-TEST_F(X11Test, MappedWindowReceivesAClickFromXdotool) {
-    if (!OnPath("xdotool")) {
-        GTEST_SKIP() << "xdotool is not installed";
+// Tests that drive the pointer with xdotool.
+class X11PointerTest : public X11Test {
+protected:
+    void SetUp() override {
+        X11Test::SetUp();
+        if (!IsSkipped() && !OnPath("xdotool")) {
+            GTEST_SKIP() << "xdotool is not installed";
+        }
     }
+};
+
+TEST_F(X11PointerTest, MappedWindowReceivesAClickFromXdotool) {
     Target window;
     window.SetText("nimbrel-x11-click");
     window.Move(Rect::FromXYWH(40, 30, 120, 80));
@@ -148,10 +159,7 @@ TEST_F(X11Test, MappedWindowReceivesAClickFromXdotool) {
     EXPECT_EQ(window.clickedAt, (Point{25, 35}));
 }
 
-TEST_F(X11Test, CaptionDragMovesTheWindowWithoutAWindowManager) {
-    if (!OnPath("xdotool")) {
-        GTEST_SKIP() << "xdotool is not installed";
-    }
+TEST_F(X11PointerTest, CaptionDragMovesTheWindowWithoutAWindowManager) {
     Draggable window;
     window.SetText("nimbrel-x11-drag");
     window.Move(Rect::FromXYWH(100, 100, 120, 80));
