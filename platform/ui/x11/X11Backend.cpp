@@ -23,7 +23,6 @@ Atoms Atoms::Intern(Display* d) {
             atom("_NET_WM_NAME"),
             atom("_MOTIF_WM_HINTS"),
             atom("_NET_WM_MOVERESIZE"),
-            atom("_NET_ACTIVE_WINDOW"),
             atom("_NET_WM_STATE"),
             atom("_NET_WM_STATE_ABOVE"),
             atom("_NET_CLIENT_LIST"),

@@ -139,6 +139,9 @@ TEST_F(DispatchTest, SecondPressSoonAndNearIsADoubleClick) {
 TEST_F(DispatchTest, WheelGoesToTheWindowUnderThePointer) {
     backend->Wheel(*top, {20, 20}, -120);
     EXPECT_EQ(log, (Log{"b:wheel -120"}));
+    EXPECT_EQ(b->PointerPosition(), (Point{5, 5}));
+    backend->MouseMove(*top, {150, 80});
+    EXPECT_EQ(a->PointerPosition(), (Point{140, 70})) << "known wherever the pointer is";
 }
 
 TEST_F(DispatchTest, CommandsAndMessagesReachTheirWindows) {
