@@ -89,6 +89,8 @@ TEST_F(ShapeAndMoveTest, CaptionDragMovesTheWindowWithThePointerUntilRelease) {
     backend->MouseMove(*top, {40, 7}); // pointer moved by (30, -20) on screen
     EXPECT_EQ(top->GetRect(), Rect::FromXYWH(130, 30, 200, 100));
     EXPECT_EQ(backend->StateOf(*top).bounds, top->GetRect());
+    top->HandleConfigure(Rect::FromXYWH(100, 50, 200, 100)); // a late notice of the old place
+    EXPECT_EQ(top->GetRect(), Rect::FromXYWH(130, 30, 200, 100));
     backend->MouseUp(*top, {10, 27});
     EXPECT_FALSE(top->IsMoveDragging());
     EXPECT_FALSE(backend->StateOf(*top).pointerGrabbed);
