@@ -1,5 +1,6 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Surface.h"
+#include "platform/ui/Backends.h"
 #include "platform/ui/TopLevelWindow.h"
 #include "platform/ui/x11/X11Backend.h"
 
@@ -189,6 +190,17 @@ TEST_F(X11Test, MessageReachesAWindowFoundByTitleFromAnotherConnection) {
     EXPECT_TRUE(sent);
     EXPECT_EQ(window.messages, (std::vector<uint32_t>{WM_RAISE_INSTANCE}));
     EXPECT_FALSE(sender->SendToWindowTitled("no such window", WM_RAISE_INSTANCE, 0, 0));
+}
+
+TEST(StartBackendTest, HeadlessOnlyWhenAskedX11WhenADisplayIsThere) {
+    ASSERT_TRUE(StartBackend(BackendKind::Headless));
+    EXPECT_EQ(Backend::Current()->ScreenSize(), (Size{1024, 768}));
+    const bool display = std::getenv("DISPLAY") != nullptr;
+    EXPECT_EQ(StartBackend(BackendKind::X11), display);
+    if (display) {
+        EXPECT_GT(Backend::Current()->ScreenSize().width, 0);
+    }
+    Backend::Install(nullptr);
 }
 
 } // namespace
