@@ -13,8 +13,8 @@ namespace platform {
 
 namespace {
 
-// The layouts name Windows families; these stand in for them on every machine that
-// ran the setup script (fonts-wqy-microhei, fonts-dejavu-core).
+// The layouts name families of another desktop; these stand in for them on every
+// machine that ran the setup script (fonts-wqy-microhei, fonts-dejavu-core).
 constexpr std::string_view kCjkFamily = "WenQuanYi Micro Hei";
 constexpr std::string_view kLatinFamily = "DejaVu Sans";
 constexpr std::array<std::pair<std::string_view, std::string_view>, 5> kFamilyMap{{

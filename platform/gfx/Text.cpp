@@ -104,7 +104,7 @@ PlacedLayout Build(std::string_view text, const Font& font, const RectF& box,
     return placed;
 }
 
-// Recent layouts by key, least recently used dropped first. Windows repaint the same
+// Recent layouts by key, least recently used dropped first. Repaints lay out the same
 // few texts over and over, so a small cache turns nearly every measure into a lookup.
 class LayoutCache {
 public:

@@ -17,15 +17,18 @@ const Font& ListFont() {
     return font;
 }
 
-// The same texts again and again, as repaints measure them.
-void BM_MeasureRepeated(benchmark::State& state) {
-    const std::vector<std::string> texts = {"NAS-Living-Room", "192.168.1.23", "HomeNas 2",
-                                            "设备名称", "我的存储"};
+// Measures texts in turn, wrapped at a list column's width.
+void MeasureInTurn(benchmark::State& state, const std::vector<std::string>& texts) {
     size_t i = 0;
     for (auto _ : state) {
         benchmark::DoNotOptimize(
             MeasureText(texts[i++ % texts.size()], ListFont(), {0, 0, 120, 0}));
     }
+}
+
+// The same texts again and again, as repaints measure them.
+void BM_MeasureRepeated(benchmark::State& state) {
+    MeasureInTurn(state, {"NAS-Living-Room", "192.168.1.23", "HomeNas 2", "设备名称", "我的存储"});
 }
 BENCHMARK(BM_MeasureRepeated);
 
@@ -35,13 +38,20 @@ void BM_MeasureFresh(benchmark::State& state) {
     for (int i = 0; i < 4096; ++i) {
         texts.push_back("Device " + std::to_string(i) + " 192.168." + std::to_string(i % 256));
     }
-    size_t i = 0;
-    for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            MeasureText(texts[i++ % texts.size()], ListFont(), {0, 0, 120, 0}));
-    }
+    MeasureInTurn(state, texts);
 }
 BENCHMARK(BM_MeasureFresh);
+
+// What a layout load pays per control font (the family is resolved once per process).
+void BM_FontCreate(benchmark::State& state) {
+    ListFont();
+    double size = 9;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(Font("宋体", size).LineHeight());
+        size = size < 30 ? size + 1 : 9;
+    }
+}
+BENCHMARK(BM_FontCreate);
 
 Image MakeSkin(int width, int height) {
     Surface skin(width, height);
