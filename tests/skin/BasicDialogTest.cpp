@@ -142,6 +142,24 @@ TEST_F(DialogTest, DisplayControlsShowTheSkinUnderThem) {
     EXPECT_EQ(title->BGCache().Pixel(0, 0), skinImage.Pixel(30, 4));
 }
 
+TEST_F(DialogTest, RepaintsOfTheSameSizeKeepEverySurface) {
+    LayoutDialog dialog;
+    LoadShipped(dialog);
+    backend.Snapshot(dialog);
+    auto surfaces = [&] {
+        std::vector<const cairo_surface_t*> all{dialog.PaintedSurface()->Native()};
+        for (const auto& child : dialog.Children()) {
+            all.push_back(child->PaintedSurface()->Native());
+            all.push_back(dynamic_cast<const CBasicPropertyFrame&>(*child).BGCache().Native());
+        }
+        return all;
+    };
+    const auto before = surfaces();
+    dialog.Invalidate();
+    backend.Snapshot(dialog);
+    EXPECT_EQ(surfaces(), before);
+}
+
 // A dialog whose children come from code, as a template would give them.
 class TemplateDialog : public CBasicDialog {
 public:
