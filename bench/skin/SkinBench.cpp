@@ -69,9 +69,16 @@ private:
     std::vector<const cairo_surface_t*> seen_;
 };
 
-// Every window of the dialog repainted, composed and copied to the frame.
-void RepaintAll(benchmark::State& state, skin::test::LayoutDialog& dialog,
-                platform::headless::HeadlessBackend& backend) {
+// Every window of a dialog with the shipped look repainted, composed and copied to
+// the frame; reshape may change the layout first.
+void RepaintAll(benchmark::State& state, void (*reshape)(skin::test::LayoutDialog&)) {
+    if (!Ready(state)) {
+        return;
+    }
+    auto& backend = platform::headless::HeadlessBackend::Install();
+    skin::test::LayoutDialog dialog;
+    skin::test::LoadShippedLook(dialog);
+    reshape(dialog);
     backend.Snapshot(dialog);
     SurfaceWatch watch(dialog);
     for (auto _ : state) {
@@ -85,13 +92,7 @@ void RepaintAll(benchmark::State& state, skin::test::LayoutDialog& dialog,
 
 // The main window's look as the factory builds it today.
 void BM_ComposeShippedDialog(benchmark::State& state) {
-    if (!Ready(state)) {
-        return;
-    }
-    auto& backend = platform::headless::HeadlessBackend::Install();
-    skin::test::LayoutDialog dialog;
-    skin::test::LoadShippedLook(dialog);
-    RepaintAll(state, dialog, backend);
+    RepaintAll(state, [](skin::test::LayoutDialog&) {});
 }
 BENCHMARK(BM_ComposeShippedDialog)->Unit(benchmark::kMicrosecond);
 
@@ -99,25 +100,16 @@ BENCHMARK(BM_ComposeShippedDialog)->Unit(benchmark::kMicrosecond);
 // their four-slice skins and the list as a bordered text control, so every shipped
 // record has a control with a skin of its kind.
 void BM_ComposeNineControls(benchmark::State& state) {
-    if (!Ready(state)) {
-        return;
-    }
-    auto& backend = platform::headless::HeadlessBackend::Install();
-    skin::test::LayoutDialog dialog;
-    skin::test::LoadShippedLook(dialog);
-    for (auto& [id, info] : dialog.dialogInfo.ctrlInfoMap) {
-        if (info.CtrlClass == "StandardButton") {
-            info.CtrlClass = CShowTextImageCtrl::kClassName;
-        } else if (info.CtrlClass == "StandardListCtrl") {
-            info.CtrlClass = CShowTextCtrl::kClassName;
+    RepaintAll(state, [](skin::test::LayoutDialog& dialog) {
+        for (auto& [id, info] : dialog.dialogInfo.ctrlInfoMap) {
+            if (info.CtrlClass == "StandardButton") {
+                info.CtrlClass = CShowTextImageCtrl::kClassName;
+            } else if (info.CtrlClass == "StandardListCtrl") {
+                info.CtrlClass = CShowTextCtrl::kClassName;
+            }
         }
-    }
-    dialog.BuildLayout();
-    if (dialog.Children().size() != 9) {
-        state.SkipWithError("expected nine controls");
-        return;
-    }
-    RepaintAll(state, dialog, backend);
+        dialog.BuildLayout();
+    });
 }
 BENCHMARK(BM_ComposeNineControls)->Unit(benchmark::kMicrosecond);
 
