@@ -6,6 +6,12 @@
 
 #include <pugixml.hpp>
 
+#include <cerrno>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 std::string_view Attribute(const pugi::xml_node& element, const char* name) {
@@ -116,6 +122,35 @@ void ReadDocument(DialogInfo& info, const pugi::xml_document& document, int32_t 
     });
 }
 
+// Only regular files are read: a directory or a device would make the XML library ask
+// for an absurd buffer or block.
+std::optional<std::string> ReadRegularFile(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return std::nullopt;
+    std::optional<std::string> contents;
+    struct stat status {};
+    if (fstat(fd, &status) == 0 && S_ISREG(status.st_mode)) {
+        contents.emplace();
+        char block[16384];
+        ssize_t count;
+        while ((count = read(fd, block, sizeof block)) > 0 || (count < 0 && errno == EINTR))
+            if (count > 0)
+                contents->append(block, size_t(count));
+        if (count < 0)
+            contents.reset();
+    }
+    close(fd);
+    return contents;
+}
+
+void ReadText(DialogInfo& info, std::string_view text, int32_t dialogID, std::string_view groupName) {
+    // A document that does not parse counts as empty: nothing matches.
+    pugi::xml_document document;
+    if (document.load_buffer(text.data(), text.size()))
+        ReadDocument(info, document, dialogID, groupName);
+}
+
 } // namespace
 
 bool ReadLayoutFile(DialogInfo& info, const std::string& path, int32_t dialogID,
@@ -123,17 +158,13 @@ bool ReadLayoutFile(DialogInfo& info, const std::string& path, int32_t dialogID,
     info = DialogInfo{};
     if (path.empty())
         return false;
-    // A file that cannot be read or parsed leaves the document empty: nothing matches.
-    pugi::xml_document document;
-    if (document.load_file(path.c_str()))
-        ReadDocument(info, document, dialogID, groupName);
+    if (std::optional<std::string> text = ReadRegularFile(path))
+        ReadText(info, *text, dialogID, groupName);
     return true;
 }
 
 void ReadLayoutText(DialogInfo& info, std::string_view text, int32_t dialogID,
                     std::string_view groupName) {
     info = DialogInfo{};
-    pugi::xml_document document;
-    if (document.load_buffer(text.data(), text.size()))
-        ReadDocument(info, document, dialogID, groupName);
+    ReadText(info, text, dialogID, groupName);
 }

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <set>
+#include <sys/stat.h>
 
 namespace {
 
@@ -132,9 +133,12 @@ TEST_F(LayoutReader, EmptyPathGivesFalseAndAnEmptyRecord) {
 
 TEST_F(LayoutReader, UnreadableFilesGiveTrueAndAnEmptyRecord) {
     std::filesystem::create_directory(home_.Path() / "folder");
+    ASSERT_EQ(mkfifo((home_.Path() / "fifo").c_str(), 0600), 0);
     const std::string cases[] = {
         (home_.Path() / "missing.xml").string(),
         (home_.Path() / "folder").string(),
+        (home_.Path() / "fifo").string(),
+        "/dev/zero",
         Write(Document(Dialog("201", "t", Group(Ctrl(1))) + "<unclosed>")),
         Write("<WindowInformation><DialogInfo DialogID=\"201\""),
         Write(""),
