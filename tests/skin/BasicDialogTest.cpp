@@ -49,6 +49,15 @@ TEST_F(DialogTest, DialogPosAddsItsOffsetToTheSize) {
     EXPECT_EQ(dialog.GetRect(), Rect::FromXYWH(5, 6, 110, 70));
 }
 
+TEST_F(DialogTest, LayoutWithoutASizeLeavesTheWindowShowing) {
+    LayoutDialog dialog;
+    EXPECT_TRUE(dialog.LoadLayout(temp.File("absent.xml"), skin::test::kMainDialogID, skin::test::kLayoutGroup));
+    EXPECT_EQ(dialog.GetSize(), CBasicDialog::kTemplateSize);
+    EXPECT_TRUE(dialog.Children().empty());
+    EXPECT_FALSE(dialog.LoadLayout("", skin::test::kMainDialogID, skin::test::kLayoutGroup));
+    EXPECT_EQ(dialog.GetSize(), CBasicDialog::kTemplateSize);
+}
+
 TEST_F(DialogTest, ShippedMaskRoundsOnlyTheTopCorners) {
     LayoutDialog dialog;
     dialog.SetMaskBitmap(MaskPath());
