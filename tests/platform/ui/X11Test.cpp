@@ -175,6 +175,45 @@ TEST_F(X11PointerTest, CaptionDragMovesTheWindowWithoutAWindowManager) {
     EXPECT_EQ(window.GetRect(), Rect::FromXYWH(130, 140, 120, 80));
 }
 
+// Paints the same picture as a headless window would, to compare the two.
+class Picture : public Target {
+protected:
+    void OnPaint(Surface& surface) override {
+        Graphics g(surface);
+        g.FillGradient(ClientRect(), 0xFF2F6FA8, 0xFFE8F0F8);
+        g.FillRect(Rect::FromXYWH(5, 5, 10, 10), 0xFFFF0000);
+        g.DrawRect(Rect::FromXYWH(20, 5, 30, 20), 0xFF7E9DB9);
+    }
+};
+
+TEST_F(X11Test, ScreenShowsTheComposedFrameExactly) {
+    Picture window;
+    window.Move(Rect::FromXYWH(60, 40, 64, 48));
+    Region shape(window.GetSize());
+    shape.Set(Rect::FromXYWH(0, 0, 4, 1), false);
+    window.SetRegion(shape);
+    window.SetTimer(kSafetyTimer, 10s);
+    Surface screen;
+    window.SetTimer(kStepTimer, 300ms); // mapped and exposed by then
+    window.step = [&] {
+        screen = x11::CaptureScreen(*Backend::Current(), window.GetRect());
+        window.EndModal(IDOK);
+    };
+    ASSERT_EQ(window.RunModal(), IDOK);
+    ASSERT_EQ(screen.GetSize(), window.GetSize());
+    int differing = 0;
+    for (int32_t y = 0; y < screen.Height(); ++y) {
+        for (int32_t x = 0; x < screen.Width(); ++x) {
+            if (shape.Contains({x, y}) && screen.Pixel(x, y) != window.Frame().Pixel(x, y)) {
+                ++differing;
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(screen.Pixel(7, 7), 0xFFFF0000u);
+    EXPECT_NE(screen.Pixel(0, 0), window.Frame().Pixel(0, 0)) << "the cut corner shows what is behind";
+}
+
 TEST_F(X11Test, MessageReachesAWindowFoundByTitleFromAnotherConnection) {
     Target window;
     window.SetText("Nimbrel");
