@@ -14,6 +14,10 @@ inline constexpr uint32_t RADIOBOX_CHECKED_MSG = 2125;
 // A task list tells its parent the right button was released (wParam = its ID).
 inline constexpr uint32_t WM_TASKLIST_RBUTTONUP = 2046;
 
+// Hands a window a font: wParam is a const platform::Font* that stays valid while the
+// window uses it, lParam non-zero repaints. Windows without text ignore it.
+inline constexpr uint32_t WM_SETFONT = 0x0030;
+
 // End codes of a modal run.
 inline constexpr int IDOK = 1;
 inline constexpr int IDCANCEL = 2;
