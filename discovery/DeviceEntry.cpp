@@ -26,7 +26,7 @@ void SetDeviceText(char (&field)[DeviceTextSize], std::string_view text) {
   if (end != std::string_view::npos) text = text.substr(0, end);
   if (text.size() > DeviceTextSize - 1) text = text.substr(0, DeviceTextSize - 1);
   std::memset(field, 0, DeviceTextSize);
-  std::memcpy(field, text.data(), text.size());
+  if (!text.empty()) std::memcpy(field, text.data(), text.size());
 }
 
 std::string_view DeviceText(const char (&field)[DeviceTextSize]) {

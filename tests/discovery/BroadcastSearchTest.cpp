@@ -107,8 +107,11 @@ TEST_F(BroadcastSearchTest, ExitStopsEveryWorkerAndClosesTheLog) {
   coordinator.ExitSearchDevice();
   for (const SearchThreadItem& item : coordinator.Workers()) item.worker->WaitUntilStopped();
   const std::string text = log.Text();
-  EXPECT_NE(text.find("SendThread 67 : Exit Search Device Tread , bExitSock : 1  *["), std::string::npos);
-  EXPECT_EQ(text.substr(text.size() - 30), "------Exit Log System-------\r\n");
+  const std::size_t exitMessage = text.find("SendThread 67 : Exit Search Device Tread , bExitSock : 1  *[");
+  const std::size_t closingLine = text.find("\r\n------Exit Log System-------\r\n");
+  ASSERT_NE(exitMessage, std::string::npos);
+  ASSERT_NE(closingLine, std::string::npos);
+  EXPECT_GT(closingLine, exitMessage);
 }
 
 // Found devices reach the callback one at a time, whatever the threads.

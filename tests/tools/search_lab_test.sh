@@ -53,7 +53,12 @@ head -1 "$work/out.txt" | grep -q '^HOST NAME  *IP ADDRESS  *PRODUCT  *IDENTIFIE
 grep -q '^NAS1  *10\.77\.0\.2  *P2  *A1$' "$work/out.txt" || fail "column row"
 grep -q 'SendThread 67 : Send Broadcast Search Command  \*\[' "$work/log.txt" || fail "log file"
 grep -q 'SendThread 67 : Send Broadcast Search Command' "$work/err.txt" || fail "log copy on stderr"
-tail -c 30 "$work/log.txt" | grep -q -- '------Exit Log System-------' || fail "closing line"
+# The closing line comes once, after the workers' exit messages (their
+# threads may still add their last lines after it).
+exit_at=$(grep -n 'SendThread 67 : Exit Search Device Tread' "$work/log.txt" | cut -d: -f1)
+close_at=$(grep -n -- '^------Exit Log System-------' "$work/log.txt" | cut -d: -f1)
+[ -n "$exit_at" ] && [ "$(echo "$close_at" | wc -w)" -eq 1 ] && [ "$close_at" -gt "$exit_at" ] ||
+  fail "closing line"
 
 # Bad arguments: a message and exit code 2.
 set +e
