@@ -50,6 +50,10 @@ void SearchCoordinator::ExitSearchDevice() {
   WriteLogExitLine();
 }
 
+void SearchCoordinator::WaitUntilStopped() {
+  for (const SearchThreadItem& item : SearchThreadList) item.worker->WaitUntilStopped();
+}
+
 void SearchCoordinator::HandleFindDevice(const DeviceEntry& entry, int handle) {
   WriteLog("Handle %d : Search %d Thread Find Device and wait for mutex  ", handle, handle);
   boost::lock_guard<boost::mutex> guard(FindDeviceMutex);
@@ -93,3 +97,5 @@ void StartSearchDevice() { GetSearchCoordinator().StartSearchDevice(); }
 int SendSearchDeviceCommand() { return GetSearchCoordinator().SendSearchDeviceCommand(); }
 
 void ExitSearchDevice() { GetSearchCoordinator().ExitSearchDevice(); }
+
+void WaitSearchDeviceStopped() { GetSearchCoordinator().WaitUntilStopped(); }

@@ -51,6 +51,7 @@ int main(int argc, char** argv) {
   SendSearchDeviceCommand();
   std::this_thread::sleep_for(std::chrono::milliseconds(options->milliseconds));
   ExitSearchDevice();
+  WaitSearchDeviceStopped();
 
   std::ostringstream out;
   if (options->json) {
