@@ -30,6 +30,7 @@ struct CtrlInfo {
     int32_t CtrlPosType = 0;
     platform::Rect CtrlPos;
     int32_t CtrlShow = 0;
+    friend bool operator==(const CtrlInfo&, const CtrlInfo&) = default;
 };
 
 using CtrlInfoMap = std::map<int32_t, CtrlInfo>;
@@ -37,6 +38,7 @@ using CtrlInfoMap = std::map<int32_t, CtrlInfo>;
 struct StringInfo {
     std::string StringID;
     std::string StringValue;
+    friend bool operator==(const StringInfo&, const StringInfo&) = default;
 };
 
 using StringInfoMap = std::map<std::string, std::string>;
@@ -57,4 +59,5 @@ struct DialogInfo {
     int32_t DialogFontSize = 0;
     CtrlInfoMap ctrlInfoMap;
     StringInfoMap stringInfoMap;
+    friend bool operator==(const DialogInfo&, const DialogInfo&) = default;
 };

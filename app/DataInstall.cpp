@@ -1,0 +1,107 @@
+#include "app/DataInstall.h"
+
+#include "app/UiLanguage.h"
+#include "platform/shell/Folders.h"
+#include "resources/Resources.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::string_view kDataFolder = "\\OrvelSearchTools";
+constexpr std::string_view kPictureFolder = "\\OrvelSearchTools\\Picture";
+constexpr std::string_view kLayoutFile = "\\OrvelSearchTools\\WndLayoutInfo.xml";
+
+struct SkinImage {
+    int id;
+    std::string_view type;
+    std::string_view file;
+};
+
+// The mask goes first: the window cannot take its shape without it.
+constexpr SkinImage kSkinImages[] = {
+    {resources::MaskBitmap, "BMP", "\\SearchDevice_BlackGround.bmp"},
+    {resources::BackgroundImage, "PNG", "\\SearchDevice_BlackGround.png"},
+    {resources::BrushImage, "PNG", "\\Brush.png"},
+    {resources::LogoImage, "PNG", "\\logo.png"},
+    {resources::HeaderBackgroundImage, "PNG", "\\headerbackground.png"},
+    {resources::HeaderClipImage, "PNG", "\\headerclip.png"},
+    {resources::CloseButtonImage, "PNG", "\\close.png"},
+    {resources::ButtonImage, "PNG", "\\ButtonMax.png"},
+};
+
+std::string BelowBase(std::string_view writtenPath) {
+    return platform::shell::JoinLayoutPath(platform::shell::GetCommonTemplatesPath(), writtenPath);
+}
+
+bool EnsureFolder(const std::string& path) {
+    return platform::shell::IsDirectory(path) || platform::shell::CreateDirectory(path);
+}
+
+int LayoutResourceFor(UiLanguage language) {
+    switch (language) {
+    case UiLanguage::TraditionalChinese:
+        return resources::LayoutTraditionalChinese;
+    case UiLanguage::SimplifiedChinese:
+        return resources::LayoutSimplifiedChinese;
+    case UiLanguage::English:
+        break;
+    }
+    return resources::LayoutEnglish;
+}
+
+bool WriteAll(int fd, resources::Bytes bytes) {
+    while (!bytes.empty()) {
+        ssize_t written = write(fd, bytes.data(), bytes.size());
+        if (written < 0 && errno == EINTR)
+            continue;
+        if (written <= 0)
+            return false;
+        bytes = bytes.subspan(size_t(written));
+    }
+    return true;
+}
+
+} // namespace
+
+std::string GetDataFolder() { return BelowBase(kDataFolder); }
+
+std::string GetPictureFolder() { return BelowBase(kPictureFolder); }
+
+std::string GetLayoutFilePath() { return BelowBase(kLayoutFile); }
+
+bool InstallDataFiles() {
+    // Without a base folder the paths would hang below the file system root.
+    if (platform::shell::GetCommonTemplatesPath().empty())
+        return false;
+    return EnsureFolder(GetDataFolder()) && EnsureFolder(GetPictureFolder()) &&
+           InstallLayoutFile() && InstallSkinImages();
+}
+
+bool InstallLayoutFile() {
+    return WriteResourceToFile(LayoutResourceFor(GetUiLanguage()), "XML", GetLayoutFilePath());
+}
+
+bool InstallSkinImages() {
+    const std::string pictureFolder = GetPictureFolder();
+    for (const SkinImage& image : kSkinImages)
+        if (!WriteResourceToFile(image.id, image.type, platform::shell::JoinLayoutPath(pictureFolder, image.file)))
+            return false;
+    return true;
+}
+
+bool WriteResourceToFile(int id, std::string_view type, const std::string& path) {
+    if (type.empty() || path.empty())
+        return false;
+    std::optional<resources::Bytes> bytes = resources::FindResource(id, type);
+    if (!bytes)
+        return false;
+    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0)
+        return false;
+    // A short write or a failing close loses data: report it instead of success.
+    bool written = WriteAll(fd, *bytes);
+    return close(fd) == 0 && written;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// The data folder below the common templates folder, with the layout file of the
+// current language and the skin images. Every start rewrites all of it.
+
+std::string GetDataFolder();    // base + "/OrvelSearchTools"
+std::string GetPictureFolder(); // base + "/OrvelSearchTools/Picture"
+std::string GetLayoutFilePath(); // data folder + "/WndLayoutInfo.xml"
+
+// Creates the two folders (one level each: the base folder must exist) and writes
+// every data file. False on the first failure; files written before it stay.
+bool InstallDataFiles();
+
+// Writes the layout variant of GetUiLanguage() to the layout file.
+bool InstallLayoutFile();
+
+// Writes the mask bitmap and the seven skin images, in that order.
+bool InstallSkinImages();
+
+// Copies one embedded resource into a file, creating or truncating it. False when the
+// type or path is empty, the resource does not exist, or any byte is not written.
+bool WriteResourceToFile(int id, std::string_view type, const std::string& path);

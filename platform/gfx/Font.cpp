@@ -1,0 +1,109 @@
+#include "platform/gfx/Font.h"
+
+#include "platform/gfx/FontSetup.h"
+
+#include <fontconfig/fontconfig.h>
+#include <map>
+#include <pango/pangocairo.h>
+#include <pango/pangofc-font.h>
+
+namespace platform {
+
+struct Font::Data {
+    std::string family;
+    double emSize = 0;
+    PangoFontDescription* description = nullptr;
+    bool usable = false;
+    std::string resolvedFamily;
+    double lineHeight = 0;
+
+    ~Data() { pango_font_description_free(description); }
+};
+
+namespace {
+
+struct Resolution {
+    bool usable = false;
+    std::string family;
+};
+
+// fontconfig never says "no such family": it falls back to the closest font. So a
+// family counts only when the primary font Pango picks carries the family's own name
+// (or the name our configuration maps it to) among its family names.
+Resolution Resolve(const std::string& family, const PangoFontDescription* description) {
+    Resolution result;
+    PangoContext* context = gfx_internal::TextContext();
+    PangoFont* font =
+        pango_font_map_load_font(pango_context_get_font_map(context), context, description);
+    if (!font) {
+        return result;
+    }
+    if (PANGO_IS_FC_FONT(font)) {
+        const std::string wanted(gfx_internal::MappedFamily(family));
+        FcPattern* pattern = pango_fc_font_get_pattern(PANGO_FC_FONT(font));
+        FcChar8* name = nullptr;
+        for (int i = 0; FcPatternGetString(pattern, FC_FAMILY, i, &name) == FcResultMatch; ++i) {
+            if (i == 0) {
+                result.family = reinterpret_cast<const char*>(name);
+            }
+            if (FcStrCmpIgnoreCase(name, reinterpret_cast<const FcChar8*>(wanted.c_str())) == 0) {
+                result.usable = true;
+            }
+        }
+    }
+    g_object_unref(font);
+    if (!result.usable) {
+        result.family.clear();
+    }
+    return result;
+}
+
+// Resolution depends on the family only, and the layouts use a handful of them.
+const Resolution& ResolveCached(const std::string& family,
+                                const PangoFontDescription* description) {
+    static std::map<std::string, Resolution, std::less<>> cache;
+    auto found = cache.find(family);
+    if (found == cache.end()) {
+        found = cache.emplace(family, Resolve(family, description)).first;
+    }
+    return found->second;
+}
+
+} // namespace
+
+Font::Font(std::string_view family, double emPixels) {
+    auto data = std::make_shared<Data>();
+    data->family = family;
+    data->emSize = emPixels;
+    data->description = pango_font_description_new();
+    pango_font_description_set_family(data->description, data->family.c_str());
+    pango_font_description_set_style(data->description, PANGO_STYLE_NORMAL);
+    pango_font_description_set_weight(data->description, PANGO_WEIGHT_NORMAL);
+    pango_font_description_set_absolute_size(data->description, emPixels * PANGO_SCALE);
+    if (!data->family.empty() && emPixels > 0) {
+        const Resolution& resolution = ResolveCached(data->family, data->description);
+        data->usable = resolution.usable;
+        data->resolvedFamily = resolution.family;
+    }
+    if (data->usable) {
+        PangoFontMetrics* metrics =
+            pango_context_get_metrics(gfx_internal::TextContext(), data->description, nullptr);
+        const int height = pango_font_metrics_get_height(metrics);
+        data->lineHeight =
+            static_cast<double>(height > 0 ? height
+                                           : pango_font_metrics_get_ascent(metrics) +
+                                                 pango_font_metrics_get_descent(metrics)) /
+            PANGO_SCALE;
+        pango_font_metrics_unref(metrics);
+    }
+    data_ = std::move(data);
+}
+
+const std::string& Font::Family() const { return data_->family; }
+double Font::EmSize() const { return data_->emSize; }
+bool Font::IsUsable() const { return data_->usable; }
+const std::string& Font::ResolvedFamily() const { return data_->resolvedFamily; }
+double Font::LineHeight() const { return data_->lineHeight; }
+const PangoFontDescription* Font::Native() const { return data_->description; }
+
+} // namespace platform

@@ -1,0 +1,34 @@
+#pragma once
+
+#include "platform/base/Color.h"
+#include "platform/base/Geometry.h"
+#include "platform/gfx/Surface.h"
+
+#include <string>
+
+namespace platform {
+
+// A picture loaded from a file in any format gdk-pixbuf reads (PNG, BMP, ...).
+// A missing or unreadable file gives an image of 0 x 0 that draws nothing.
+class Image {
+public:
+    Image() = default;
+    static Image Load(const std::string& path);
+
+    int32_t Width() const { return pixels_.Width(); }
+    int32_t Height() const { return pixels_.Height(); }
+    Size GetSize() const { return pixels_.GetSize(); }
+    bool IsEmpty() const { return pixels_.IsEmpty(); }
+    // True when the file carried an alpha channel (a 24-bit bitmap does not).
+    bool HasAlpha() const { return hasAlpha_; }
+
+    // Unpremultiplied 0xAARRGGBB; opaque for files without alpha; 0 outside.
+    Argb Pixel(int32_t x, int32_t y) const { return pixels_.Pixel(x, y); }
+    const Surface& Pixels() const { return pixels_; }
+
+private:
+    Surface pixels_;
+    bool hasAlpha_ = false;
+};
+
+} // namespace platform

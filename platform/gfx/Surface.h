@@ -1,0 +1,56 @@
+#pragma once
+
+#include "platform/base/Color.h"
+#include "platform/base/Geometry.h"
+
+#include <cstdint>
+#include <string>
+
+typedef struct _cairo_surface cairo_surface_t;
+
+namespace platform {
+
+// Off-screen ARGB32 pixels. Stored premultiplied, native byte order (the layout an
+// X11 TrueColor image of depth 24/32 expects); Pixel() hands back plain ARGB.
+class Surface {
+public:
+    Surface() = default;
+    Surface(int32_t width, int32_t height);
+    ~Surface();
+    Surface(Surface&& other) noexcept;
+    Surface& operator=(Surface&& other) noexcept;
+    Surface(const Surface&) = delete;
+    Surface& operator=(const Surface&) = delete;
+
+    int32_t Width() const { return width_; }
+    int32_t Height() const { return height_; }
+    Size GetSize() const { return {width_, height_}; }
+    bool IsEmpty() const { return width_ <= 0 || height_ <= 0; }
+
+    // Reallocates (and clears to transparent) only when the size differs; returns
+    // true when it did. A size of zero in either direction leaves an empty surface.
+    bool Resize(Size size);
+    // Overwrites every pixel, alpha included.
+    void Clear(Argb color = 0);
+
+    // Exact copy of source's pixels in sourceRect to dest: no blending, no scaling.
+    // Both rectangles are clipped to their surfaces.
+    void CopyFrom(const Surface& source, Rect sourceRect, Point dest);
+
+    // Unpremultiplied 0xAARRGGBB; 0 outside the surface.
+    Argb Pixel(int32_t x, int32_t y) const;
+    // Raw premultiplied rows for presenting on screen; valid until the next drawing.
+    const uint8_t* Data() const;
+    int32_t Stride() const;
+
+    bool WritePng(const std::string& path) const;
+
+    cairo_surface_t* Native() const { return surface_; }
+
+private:
+    cairo_surface_t* surface_ = nullptr;
+    int32_t width_ = 0;
+    int32_t height_ = 0;
+};
+
+} // namespace platform

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string_view>
+
+// The layouts and skin images built into the program.
+namespace resources {
+
+// Layout variants, type "XML".
+inline constexpr int LayoutSimplifiedChinese = 149;
+inline constexpr int LayoutEnglish = 150;
+inline constexpr int LayoutTraditionalChinese = 151;
+// The window mask, type "BMP".
+inline constexpr int MaskBitmap = 158;
+// Skin images, type "PNG".
+inline constexpr int BackgroundImage = 146;
+inline constexpr int BrushImage = 139;
+inline constexpr int LogoImage = 144;
+inline constexpr int HeaderBackgroundImage = 147;
+inline constexpr int HeaderClipImage = 148;
+inline constexpr int CloseButtonImage = 141;
+inline constexpr int ButtonImage = 140;
+
+using Bytes = std::span<const unsigned char>;
+
+// The bytes of the resource with this id and type name (compared exactly), if any.
+std::optional<Bytes> FindResource(int id, std::string_view type);
+
+} // namespace resources

@@ -1,0 +1,141 @@
+#include "app/DataInstall.h"
+#include "resources/Resources.h"
+#include "tests/platform/shell/ScopedEnvironment.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string Contents(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+std::string ResourceText(int id, const char* type) {
+    const resources::Bytes bytes = *resources::FindResource(id, type);
+    return {reinterpret_cast<const char*>(bytes.data()), bytes.size()};
+}
+
+struct InstalledFile {
+    const char* path; // below the data folder
+    int id;
+    const char* type;
+};
+
+const InstalledFile kImages[] = {
+    {"Picture/SearchDevice_BlackGround.bmp", resources::MaskBitmap, "BMP"},
+    {"Picture/SearchDevice_BlackGround.png", resources::BackgroundImage, "PNG"},
+    {"Picture/Brush.png", resources::BrushImage, "PNG"},
+    {"Picture/logo.png", resources::LogoImage, "PNG"},
+    {"Picture/headerbackground.png", resources::HeaderBackgroundImage, "PNG"},
+    {"Picture/headerclip.png", resources::HeaderClipImage, "PNG"},
+    {"Picture/close.png", resources::CloseButtonImage, "PNG"},
+    {"Picture/ButtonMax.png", resources::ButtonImage, "PNG"},
+};
+
+class DataInstall : public testing::Test {
+protected:
+    fs::path DataFolder() const { return home_.Path() / "OrvelSearchTools"; }
+    fs::path LayoutFile() const { return DataFolder() / "WndLayoutInfo.xml"; }
+
+    ScopedDataHome home_;
+    ScopedVariable all_{"LC_ALL", std::nullopt};
+    ScopedVariable messages_{"LC_MESSAGES", std::nullopt};
+    ScopedVariable lang_{"LANG", "en_US.UTF-8"};
+};
+
+} // namespace
+
+TEST_F(DataInstall, FoldersHangBelowTheDataHome) {
+    EXPECT_EQ(GetDataFolder(), DataFolder().string());
+    EXPECT_EQ(GetPictureFolder(), (DataFolder() / "Picture").string());
+    EXPECT_EQ(GetLayoutFilePath(), LayoutFile().string());
+}
+
+TEST_F(DataInstall, WritesTheLayoutAndEveryImageByteForByte) {
+    ASSERT_TRUE(InstallDataFiles());
+    EXPECT_EQ(Contents(LayoutFile()), ResourceText(resources::LayoutEnglish, "XML"));
+    for (const InstalledFile& file : kImages)
+        EXPECT_EQ(Contents(DataFolder() / file.path), ResourceText(file.id, file.type)) << file.path;
+}
+
+TEST_F(DataInstall, TheLayoutFollowsTheLanguage) {
+    struct Case {
+        const char* locale;
+        int layout;
+    };
+    const Case cases[] = {
+        {"zh_TW.UTF-8", resources::LayoutTraditionalChinese}, {"zh_CN.UTF-8", resources::LayoutSimplifiedChinese},
+        {"zh_HK.UTF-8", resources::LayoutSimplifiedChinese},  {"zh_MO.UTF-8", resources::LayoutSimplifiedChinese},
+        {"zh_SG.UTF-8", resources::LayoutSimplifiedChinese},  {"en_US.UTF-8", resources::LayoutEnglish},
+        {"fr_FR.UTF-8", resources::LayoutEnglish},
+    };
+    for (const Case& c : cases) {
+        ScopedVariable lang("LANG", c.locale);
+        ASSERT_TRUE(InstallDataFiles()) << c.locale;
+        EXPECT_EQ(Contents(LayoutFile()), ResourceText(c.layout, "XML")) << c.locale;
+    }
+}
+
+TEST_F(DataInstall, EveryStartReplacesEditedFilesAndMissingFolders) {
+    ASSERT_TRUE(InstallDataFiles());
+    std::ofstream(LayoutFile(), std::ios::trunc) << "<edited/>";
+    std::ofstream(DataFolder() / "Picture/logo.png", std::ios::trunc) << "x";
+    ASSERT_TRUE(InstallDataFiles());
+    EXPECT_EQ(Contents(LayoutFile()), ResourceText(resources::LayoutEnglish, "XML"));
+    EXPECT_EQ(Contents(DataFolder() / "Picture/logo.png"), ResourceText(resources::LogoImage, "PNG"));
+
+    fs::remove_all(DataFolder() / "Picture");
+    ASSERT_TRUE(InstallDataFiles());
+    EXPECT_TRUE(fs::is_regular_file(DataFolder() / "Picture/ButtonMax.png"));
+}
+
+TEST_F(DataInstall, FailsWithoutAUsableBaseOrDataFolder) {
+    {
+        ScopedVariable dataHome("XDG_DATA_HOME", (home_.Path() / "missing").string());
+        EXPECT_FALSE(InstallDataFiles());
+        EXPECT_FALSE(fs::exists(home_.Path() / "missing"));
+    }
+    {
+        std::ofstream(home_.Path() / "file") << "x";
+        ScopedVariable dataHome("XDG_DATA_HOME", (home_.Path() / "file").string());
+        EXPECT_FALSE(InstallDataFiles());
+    }
+    std::ofstream(DataFolder()) << "a file where the data folder belongs";
+    EXPECT_FALSE(InstallDataFiles());
+}
+
+TEST_F(DataInstall, TheFirstFailingImageStopsTheRest) {
+    fs::create_directories(DataFolder() / "Picture/logo.png");
+    EXPECT_FALSE(InstallDataFiles());
+    EXPECT_TRUE(fs::is_regular_file(LayoutFile()));
+    EXPECT_TRUE(fs::is_regular_file(DataFolder() / "Picture/SearchDevice_BlackGround.bmp"));
+    EXPECT_TRUE(fs::is_regular_file(DataFolder() / "Picture/Brush.png"));
+    EXPECT_FALSE(fs::exists(DataFolder() / "Picture/headerbackground.png"));
+    EXPECT_FALSE(fs::exists(DataFolder() / "Picture/ButtonMax.png"));
+}
+
+TEST_F(DataInstall, WriteResourceToFileRefusesWhatItCannotCopy) {
+    const std::string target = (home_.Path() / "out").string();
+    EXPECT_FALSE(WriteResourceToFile(resources::LogoImage, "", target));
+    EXPECT_FALSE(WriteResourceToFile(resources::LogoImage, "PNG", ""));
+    EXPECT_FALSE(WriteResourceToFile(999, "PNG", target));
+    EXPECT_FALSE(WriteResourceToFile(resources::LogoImage, "XML", target));
+    EXPECT_FALSE(fs::exists(target));
+    EXPECT_FALSE(WriteResourceToFile(resources::LogoImage, "PNG", (home_.Path() / "no/such/folder").string()));
+    EXPECT_FALSE(WriteResourceToFile(resources::LogoImage, "PNG", home_.Path().string()));
+    if (fs::exists("/dev/full")) {
+        // Opens fine, but no byte can be written: not a success.
+        EXPECT_FALSE(WriteResourceToFile(resources::LogoImage, "PNG", "/dev/full"));
+    }
+
+    std::ofstream(target) << std::string(100000, 'x');
+    EXPECT_TRUE(WriteResourceToFile(resources::LogoImage, "PNG", target));
+    EXPECT_EQ(Contents(target), ResourceText(resources::LogoImage, "PNG"));
+}

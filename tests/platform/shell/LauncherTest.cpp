@@ -1,0 +1,99 @@
+#include "platform/shell/Launcher.h"
+
+#include <chrono>
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <gtest/gtest.h>
+#include <thread>
+
+#include "tests/platform/shell/StubCommands.h"
+
+using namespace std::chrono_literals;
+
+namespace {
+
+// True once the process is gone for good, not left behind as a zombie.
+bool WaitUntilReaped(pid_t pid) {
+    for (auto deadline = std::chrono::steady_clock::now() + 5s; std::chrono::steady_clock::now() < deadline;) {
+        if (!std::filesystem::exists("/proc/" + std::to_string(pid))) {
+            return true;
+        }
+        std::this_thread::sleep_for(5ms);
+    }
+    return false;
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream file(path);
+    return {std::istreambuf_iterator<char>(file), {}};
+}
+
+} // namespace
+
+TEST(Launcher, ArgumentsReachTheProgramOneByOneWithoutAShell) {
+    StubCommands stubs({"record"});
+    std::string longName(300, 's');
+    ASSERT_NE(platform::Launch({"record", "a b", "$(touch pwned); echo x", "'\"", longName}), -1);
+    EXPECT_EQ(stubs.Calls("record", 1), std::vector<std::string>{"[a b][$(touch pwned); echo x]['\"][" + longName + "]"});
+    EXPECT_FALSE(std::filesystem::exists("pwned"));
+}
+
+TEST(Launcher, ChildGetsDevNullForItsStandardStreamsAndIsReaped) {
+    char folder[] = "/tmp/nimbrel-launch-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder));
+    std::string out = std::string(folder) + "/fds";
+    // The shell reports the streams it was given: $$ is the shell itself, and the
+    // pipe only exists in its children.
+    pid_t pid = platform::Launch({"sh", "-c", "readlink /proc/$$/fd/0 /proc/$$/fd/1 /proc/$$/fd/2 | cat >" + out});
+    ASSERT_NE(pid, -1);
+    EXPECT_TRUE(WaitUntilReaped(pid));
+    EXPECT_EQ(ReadFile(out), "/dev/null\n/dev/null\n/dev/null\n");
+    std::filesystem::remove_all(folder);
+}
+
+TEST(Launcher, ManyChildrenLeaveNoZombies) {
+    std::vector<pid_t> pids;
+    for (int i = 0; i < 20; ++i) {
+        pids.push_back(platform::Launch({"true"}));
+        ASSERT_NE(pids.back(), -1);
+    }
+    for (pid_t pid : pids) {
+        EXPECT_TRUE(WaitUntilReaped(pid)) << pid;
+    }
+}
+
+TEST(Launcher, DoesNotWaitForTheChild) {
+    auto start = std::chrono::steady_clock::now();
+    pid_t pid = platform::Launch({"sleep", "30"});
+    ASSERT_NE(pid, -1);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+    kill(pid, SIGTERM);
+    EXPECT_TRUE(WaitUntilReaped(pid));
+}
+
+TEST(Launcher, UnknownProgramOrEmptyVectorIsNotStarted) {
+    EXPECT_EQ(platform::Launch({"nimbrel-no-such-program"}), -1);
+    EXPECT_EQ(platform::Launch({}), -1);
+    EXPECT_EQ(platform::Launch({""}), -1);
+}
+
+TEST(Launcher, HiddenCommandRunsAndGivesItsGraceTime) {
+    StubCommands stubs({"umount"});
+    auto start = std::chrono::steady_clock::now();
+    platform::RunHiddenCommand({"umount", "/mnt/my share"});
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 100ms);
+    EXPECT_EQ(stubs.Calls("umount", 1), std::vector<std::string>{"[/mnt/my share]"});
+}
+
+TEST(Launcher, OpenUrlHandsTheTargetToXdgOpen) {
+    StubCommands stubs({"xdg-open"});
+    EXPECT_TRUE(platform::OpenUrl("http://192.168.1.20"));
+    EXPECT_TRUE(platform::OpenUrl("smb://192.168.1.20/"));
+    // An option-looking target is refused rather than passed on.
+    EXPECT_FALSE(platform::OpenUrl("--help"));
+    EXPECT_FALSE(platform::OpenUrl(""));
+    auto calls = stubs.Calls("xdg-open", 2);
+    std::sort(calls.begin(), calls.end());
+    EXPECT_EQ(calls, (std::vector<std::string>{"[http://192.168.1.20]", "[smb://192.168.1.20/]"}));
+}
