@@ -3,10 +3,6 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Surface.h"
 
-namespace {
-constexpr int32_t SW_HIDE = 0;
-}
-
 CBasicDialog::CBasicDialog() : platform::TopLevelWindow(platform::WindowKind::Borderless) {
     Move(platform::Rect{0, 0, kTemplateSize.width, kTemplateSize.height});
 }

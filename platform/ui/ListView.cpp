@@ -4,6 +4,7 @@
 #include "platform/gfx/Surface.h"
 #include "platform/ui/HeaderView.h"
 #include "platform/ui/ScrollBar.h"
+#include "platform/ui/SystemFont.h"
 
 #include <algorithm>
 #include <cmath>
@@ -68,7 +69,7 @@ VisibleRows ComputeVisibleRows(int32_t topIndex, int32_t itemCount, int32_t rowH
     return rows;
 }
 
-ListView::ListView() : font_("MS Shell Dlg", 12) {
+ListView::ListView() : font_(SystemFont()) {
     header_ = &AddChild(std::make_unique<HeaderView>());
     scrollBar_ = &AddChild(std::make_unique<ScrollBar>(ScrollOrientation::Vertical));
     scrollBar_->Show(false);

@@ -58,6 +58,8 @@ public:
     // The window system moved or resized the window (screen coordinates).
     void HandleConfigure(const Rect& screenRect);
     void HandleFocus(bool gained);
+    // The backend is going away; the window carries on without a native window.
+    void ReleaseNative() { native_.reset(); }
 
 protected:
     virtual void OnOk() { EndModal(IDOK); }

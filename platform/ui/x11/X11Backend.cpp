@@ -23,7 +23,6 @@ Atoms Atoms::Intern(Display* d) {
             atom("_NET_WM_NAME"),
             atom("_MOTIF_WM_HINTS"),
             atom("_NET_WM_MOVERESIZE"),
-            atom("_NET_ACTIVE_WINDOW"),
             atom("_NET_WM_STATE"),
             atom("_NET_WM_STATE_ABOVE"),
             atom("_NET_CLIENT_LIST"),
@@ -132,7 +131,10 @@ X11Backend::X11Backend(Display* display) : display_(display), atoms_(Atoms::Inte
     hasShape_ = XShapeQueryExtension(display_, &eventBase, &errorBase);
 }
 
-X11Backend::~X11Backend() { XCloseDisplay(display_); }
+X11Backend::~X11Backend() {
+    ReleaseNativeWindows();
+    XCloseDisplay(display_);
+}
 
 std::unique_ptr<NativeWindow> X11Backend::CreateNativeWindow(TopLevelWindow& owner, WindowKind kind) {
     return std::make_unique<X11NativeWindow>(*this, owner, kind);
