@@ -3,6 +3,7 @@
 #include "layout/LayoutRecords.h"
 #include "platform/gfx/Font.h"
 #include "platform/ui/Window.h"
+#include "skin/BasicCtrl.h"
 #include "skin/CtrlFactory.h"
 
 #include <cstdint>
@@ -16,7 +17,6 @@ namespace platform {
 class Surface;
 }
 class CBasicButton;
-class CBasicCtrl;
 class CBasicListCtrl;
 class CBasicPropertyFrame;
 

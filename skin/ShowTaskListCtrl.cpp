@@ -420,7 +420,7 @@ void CShowTaskListCtrl::OnTimer(int32_t id) {
     switch (id) {
     case kTipDelayTimer:
         KillTimer(kTipDelayTimer);
-        if (ToClient(CursorPosition()) == hoverPoint && !tipDone) {
+        if (ToClient(PointerPosition()) == hoverPoint && !tipDone) {
             tipShown = true;
             tipDone = true;
             ShowCellTip(hoverPoint);
@@ -430,7 +430,7 @@ void CShowTaskListCtrl::OnTimer(int32_t id) {
         break;
     case kTipLifeTimer: HideCellTip(); break;
     case kTipWatchTimer:
-        if (HitTestRow(ToClient(CursorPosition())) == -1) {
+        if (HitTestRow(ToClient(PointerPosition())) == -1) {
             HideCellTip();
         }
         break;

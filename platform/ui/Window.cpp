@@ -182,7 +182,7 @@ bool Window::HasCapture() const {
     return root && root->CaptureWindow() == this;
 }
 
-Point Window::CursorPosition() const {
+Point Window::PointerPosition() const {
     const TopLevelWindow* root = Root();
     return root ? ScreenToClient(root->ClientToScreen(root->lastPointer_)) : Point{};
 }

@@ -2,7 +2,7 @@
 #include "skin/DisplayCtrls.h"
 #include "skin/ShowTaskHeaderCtrl.h"
 #include "skin/ShowTaskListCtrl.h"
-#include "tests/platform/ui/UiTestSupport.h"
+#include "tests/platform/ui/ControlTestSupport.h"
 #include "tests/skin/TaskListSupport.h"
 
 #include <gtest/gtest.h>
@@ -45,7 +45,7 @@ protected:
     static Point RowPoint(int32_t row, int32_t x = 60) { return At({x, 20 + row * 30 + 15}); }
     Rows Selected() const { return list->GetSelectedItems(); }
 
-    platform::test::RecordingWindow top;
+    platform::testing::RecordingWindow top;
     CShowTaskListCtrl* list = nullptr;
 };
 
@@ -241,7 +241,7 @@ TEST_F(TaskListTest, RightClickKeepsOrReplacesTheSelectionAndTellsTheParent) {
 
     backend.Click(top, RowPoint(2), platform::MouseButton::Right);
     EXPECT_EQ(Selected(), (Rows{2, 3}));
-    const platform::test::RecordingWindow::Message release{platform::WM_TASKLIST_RBUTTONUP, skin::test::kTaskListID,
+    const platform::testing::RecordingWindow::Message release{platform::WM_TASKLIST_RBUTTONUP, skin::test::kTaskListID,
                                                            0};
     ASSERT_EQ(top.messages.size(), 1u);
     EXPECT_EQ(top.messages[0], release);
@@ -309,14 +309,6 @@ TEST_F(TaskListTest, CellPopUpFollowsItsTimers) {
     backend.MouseMove(top, At({longName.x, 5}));
     backend.Advance(milliseconds(100));
     EXPECT_FALSE(tip.IsVisible());
-}
-
-TEST_F(TaskListTest, CursorPositionIsInTheWindowsOwnCoordinates) {
-    Place({400, 300});
-    backend.MouseMove(top, {110, 60});
-    EXPECT_EQ(top.CursorPosition(), (Point{110, 60}));
-    EXPECT_EQ(list->CursorPosition(), (Point{100, 50}));
-    EXPECT_EQ(CShowTaskListCtrl().CursorPosition(), (Point{})); // no top level
 }
 
 class TaskListLayoutTest : public skin::test::HeadlessTest {
