@@ -181,6 +181,28 @@ TEST_F(TaskListTest, StatusCodesChooseIconsAndJShowsItsPercentAsProgress) {
     EXPECT_EQ(red, 62);
 }
 
+TEST_F(TaskListTest, ZeroWidthColumnDrawsNothingAndTakesNoRoom) {
+    list->InsertColumn(0, "A", platform::ColumnAlign::Left, 40);
+    list->InsertColumn(1, "B", platform::ColumnAlign::Left, 0);
+    list->InsertColumn(2, "C", platform::ColumnAlign::Left, 100);
+    list->InsertItem(0, "");
+    list->SetItemText(0, 1, "MMMM");
+    Place({300, 100});
+    const platform::Surface empty = backend.Snapshot(*list);
+    for (int32_t y = 20; y < 50; ++y) {
+        for (int32_t x = 0; x < 300; ++x) {
+            ASSERT_EQ(empty.Pixel(x, y), 0xFFFFFFFFu) << x << "," << y;
+        }
+    }
+    // The same text in the next column lands right after the first one.
+    list->SetItemText(0, 2, "MMMM");
+    platform::Surface row(300, 30);
+    row.CopyFrom(backend.Snapshot(*list), {0, 20, 300, 50}, {0, 0});
+    const platform::Rect ink = skin::test::InkBounds(row, 0xFFFFFFFFu);
+    EXPECT_GE(ink.left, 40);
+    EXPECT_LT(ink.left, 50);
+}
+
 TEST_F(TaskListTest, ClickShiftAndCtrlSelect) {
     AddNarrowColumns();
     Fill(10);
