@@ -210,19 +210,19 @@ void CShowTaskListCtrl::OnSizeChanged(platform::Size client) {
 // Scroll bars.
 
 void CShowTaskListCtrl::UpdateScrollBars() {
-    const platform::Rect client = ClientArea();
-    const std::vector<int32_t> widths = ColumnWidths();
-    const TaskScrollLayout layout = TaskScrollBarLayout(metrics, {client.Width(), client.Height()}, ItemCount(),
-                                                        GetSingleSelection() >= 0, widths);
-    // An empty list scrolls back too, so rows added later do not start scrolled away.
-    vScrollBar->SetPosition(0);
-    hScrollBar->SetPosition(0);
+    // The header follows the columns back to the left edge.
     header->SetHeaderOffset(0);
     if (ItemCount() == 0) {
-        vScrollBar->Show(false);
-        hScrollBar->Show(false);
+        // Scrolled back too, so rows added later do not start scrolled away.
+        for (platform::ScrollBar* bar : {vScrollBar, hScrollBar}) {
+            bar->SetPosition(0);
+            bar->Show(false);
+        }
         return;
     }
+    const platform::Rect client = ClientArea();
+    const TaskScrollLayout layout = TaskScrollBarLayout(metrics, {client.Width(), client.Height()}, ItemCount(),
+                                                        GetSingleSelection() >= 0, ColumnWidths());
     vScrollBar->SetRange(0, layout.rowsHeight);
     vScrollBar->SetPage(layout.rowsPage);
     vScrollBar->SetPosition(0);

@@ -85,8 +85,10 @@ TEST_F(TaskListTest, TenRowsIn200PixelsShowOnlyTheVerticalBar) {
     Place({400, 220});
     EXPECT_EQ(v.Position(), 0);
     EXPECT_EQ(v.Info().page, 184);
+    backend.Wheel(top, RowPoint(2), -120);
     list->DeleteAllItems();
     Place({400, 200});
+    EXPECT_EQ(v.Position(), 0);
     EXPECT_FALSE(v.IsVisible());
     EXPECT_FALSE(list->HScrollBar().IsVisible());
 }
