@@ -1,0 +1,64 @@
+// Cost of one accepted report from the received bytes to the table update.
+
+#include <benchmark/benchmark.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "discovery/DeviceTable.h"
+#include "discovery/SearchCoordinator.h"
+#include "discovery/SearchDeviceBroadcastThread.h"
+#include "discovery/SearchPacket.h"
+
+namespace {
+
+DeviceTable* benchTable = nullptr;
+
+int IntoBenchTable(const DeviceEntry* entry, int) {
+  benchTable->OnDeviceFound(*entry);
+  return 0;
+}
+
+std::vector<char> Reply(const std::string& text) {
+  SearchPacket packet;
+  std::memset(&packet, 0, sizeof packet);
+  packet.opcode = 12;
+  packet.kind = 1;
+  std::memcpy(packet.text, text.data(), text.size());
+  std::vector<char> bytes(sizeof packet + 1, '\0');
+  std::memcpy(bytes.data(), &packet, sizeof packet);
+  return bytes;
+}
+
+// The table holds state.range(0) devices; the report updates one of them
+// (alternating texts, so every report is accepted by the worker).
+void BM_BroadcastReplyToTable(benchmark::State& state) {
+  DeviceTable table;
+  benchTable = &table;
+  SearchCoordinator coordinator;
+  coordinator.FindDeviceCallback = &IntoBenchTable;
+  CSearchDeviceBroadcastThread worker(coordinator);  // no socket: HandleRecvInfo only
+
+  const auto devices = static_cast<int>(state.range(0));
+  for (int i = 0; i < devices; ++i) {
+    DeviceEntry entry;
+    InitDeviceEntry(entry);
+    entry.kind = 1;
+    SetDeviceText(entry.device_id, "D" + std::to_string(i));
+    SetDeviceText(entry.ip_address, "10.1." + std::to_string(i / 256) + "." + std::to_string(i % 256));
+    table.OnDeviceFound(entry);
+  }
+  const std::string sender = "10.1." + std::to_string((devices - 1) / 256) + "." + std::to_string((devices - 1) % 256);
+  const std::vector<char> replies[2] = {Reply("id=A1&host=NAS1&vendor=VendorA&product=HD100"),
+                                        Reply("id=A1&host=NAS2&vendor=VendorA&product=HD100")};
+  std::size_t turn = 0;
+  for (auto _ : state) {
+    worker.HandleRecvInfo(replies[turn & 1].data(), sizeof(SearchPacket), sender);
+    ++turn;
+  }
+  benchmark::DoNotOptimize(table.CopyDevices().size());
+}
+BENCHMARK(BM_BroadcastReplyToTable)->Arg(1)->Arg(1024)->Repetitions(9)->ReportAggregatesOnly(true);
+
+}  // namespace

@@ -1,0 +1,90 @@
+#pragma once
+
+#include "platform/base/Geometry.h"
+#include "platform/ui/TimerQueue.h"
+
+#include <chrono>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace platform {
+
+class Region;
+class Surface;
+class TopLevelWindow;
+
+enum class WindowKind : uint8_t {
+    Normal,     // decorated by the window manager
+    Borderless, // no decorations, still a task-bar window
+    Popup,      // tooltips: not managed, never takes the focus
+};
+
+// What a backend does for one top-level window.
+class NativeWindow {
+public:
+    virtual ~NativeWindow() = default;
+    virtual void SetBounds(const Rect& screenRect) = 0;
+    virtual void SetVisible(bool visible) = 0;
+    virtual void SetTitle(const std::string& utf8) = 0;
+    // Null restores the rectangular shape.
+    virtual void SetShape(const Region* region) = 0;
+    // Puts area of the composed frame on screen.
+    virtual void Present(const Surface& frame, const Rect& area) = 0;
+    // Lets the window manager move the window with the pointer; false when no window
+    // manager will, and the caller moves it itself under a pointer grab.
+    virtual bool StartMoveDrag(Point screenPoint) = 0;
+    virtual void GrabPointer(bool grab) = 0;
+    // To the top of the stacking order without taking the focus.
+    virtual void Raise() = 0;
+};
+
+// The seam between the window tree and a window system. Exactly one backend is
+// current; it is chosen at start (see Backends.h).
+class Backend {
+public:
+    virtual ~Backend();
+
+    static Backend* Current();
+    // Makes backend current (null removes it); returns the backend it replaced.
+    static std::unique_ptr<Backend> Install(std::unique_ptr<Backend> backend);
+
+    virtual std::unique_ptr<NativeWindow> CreateNativeWindow(TopLevelWindow& owner, WindowKind kind) = 0;
+    virtual UiTime Now() const = 0;
+    virtual Size ScreenSize() const = 0;
+    // Runs the event loop until done() holds. False when it stopped because nothing
+    // could ever make done() hold (the headless backend with no timer and no task).
+    virtual bool RunUntil(const std::function<bool()>& done) = 0;
+    // Delivers message to a top-level window titled title, possibly of another process.
+    virtual bool SendToWindowTitled(const std::string& title, uint32_t message, intptr_t wParam,
+                                    intptr_t lParam) = 0;
+
+    // Runs task on the UI loop soon, after the current event.
+    void Post(std::function<void()> task);
+    TimerQueue& Timers() { return timers_; }
+
+    // For TopLevelWindow.
+    void AddTopLevel(TopLevelWindow& window);
+    void RemoveTopLevel(TopLevelWindow& window);
+    const std::vector<TopLevelWindow*>& TopLevels() const { return topLevels_; }
+
+    // Two presses of a button closer than this in time and space make a double click.
+    static constexpr std::chrono::milliseconds kDoubleClickTime{500};
+    static constexpr int32_t kDoubleClickDistance = 4;
+
+protected:
+    // One turn of work every loop does between waits: posted tasks, then paint.
+    // True when a task ran.
+    bool RunPostedTasks();
+    void PaintAll();
+    bool HasPostedTasks() const { return !posted_.empty(); }
+
+private:
+    TimerQueue timers_;
+    std::vector<std::function<void()>> posted_;
+    std::vector<TopLevelWindow*> topLevels_;
+};
+
+} // namespace platform

@@ -1,0 +1,41 @@
+#include "platform/ui/Compose.h"
+
+#include "platform/gfx/Surface.h"
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+
+namespace platform {
+
+namespace {
+
+Rect Intersect(const Rect& a, const Rect& b) {
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+            std::min(a.bottom, b.bottom)};
+}
+
+} // namespace
+
+void ComposeWindow(const Window& window, Surface& target, Point origin, const Rect& clip) {
+    const Surface* painted = window.PaintedSurface();
+    if (!painted) {
+        return;
+    }
+    const Size size = window.GetSize();
+    const Rect area = Intersect(Rect::FromXYWH(origin.x, origin.y, size.width, size.height), clip);
+    if (area.IsEmpty()) {
+        return;
+    }
+    target.CopyFrom(*painted,
+                    Rect::FromXYWH(area.left - origin.x, area.top - origin.y, area.Width(), area.Height()),
+                    {area.left, area.top});
+    for (const auto& child : window.Children()) {
+        if (!child->IsVisible()) {
+            continue;
+        }
+        const Rect r = child->GetRect();
+        ComposeWindow(*child, target, {origin.x + r.left, origin.y + r.top}, area);
+    }
+}
+
+} // namespace platform

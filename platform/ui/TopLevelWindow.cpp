@@ -1,0 +1,353 @@
+#include "platform/ui/TopLevelWindow.h"
+
+#include "platform/gfx/Surface.h"
+#include "platform/ui/Compose.h"
+#include "platform/ui/ToolTip.h"
+
+#include <cstdlib>
+
+namespace platform {
+
+namespace {
+
+bool IsInside(const Window* window, const Window& ancestor) {
+    for (const Window* w = window; w; w = w->Parent()) {
+        if (w == &ancestor) {
+            return true;
+        }
+    }
+    return false;
+}
+
+} // namespace
+
+TopLevelWindow::TopLevelWindow(WindowKind kind) : kind_(kind), frame_(std::make_unique<Surface>()) {
+    topLevel_ = this;
+    visible_ = false;
+}
+
+TopLevelWindow::~TopLevelWindow() {
+    children_.clear();
+    toolTip_.reset();
+    if (native_) {
+        native_.reset();
+        if (Backend* backend = Backend::Current()) {
+            backend->RemoveTopLevel(*this);
+        }
+    }
+    topLevel_ = nullptr;
+}
+
+bool TopLevelWindow::Create() {
+    if (native_) {
+        return true;
+    }
+    Backend* backend = Backend::Current();
+    if (!backend) {
+        return false;
+    }
+    native_ = backend->CreateNativeWindow(*this, kind_);
+    if (!native_) {
+        return false;
+    }
+    backend->AddTopLevel(*this);
+    native_->SetBounds(rect_);
+    native_->SetTitle(text_);
+    native_->SetShape(GetRegion());
+    native_->SetVisible(visible_);
+    needsPaint_ = true;
+    return true;
+}
+
+int TopLevelWindow::RunModal() {
+    Backend* backend = Backend::Current();
+    if (!backend || !Create()) {
+        return kModalFailed;
+    }
+    Show(true);
+    endCode_.reset();
+    ++modalDepth_;
+    const Tracker self = Track();
+    const bool ended = backend->RunUntil([&] { return !self.Alive() || endCode_.has_value(); });
+    if (!self.Alive()) {
+        return kModalFailed;
+    }
+    --modalDepth_;
+    const int code = ended ? endCode_.value_or(kModalFailed) : kModalFailed;
+    endCode_.reset();
+    Show(false);
+    return code;
+}
+
+void TopLevelWindow::EndModal(int code) {
+    if (modalDepth_ > 0) {
+        endCode_ = code;
+    } else {
+        Show(false);
+    }
+}
+
+void TopLevelWindow::SetRegion(std::optional<Region> region) {
+    region_ = std::move(region);
+    if (native_) {
+        native_->SetShape(GetRegion());
+    }
+    RequestPaint();
+}
+
+void TopLevelWindow::BeginMoveDrag() {
+    const Point screen = ClientToScreen(lastPointer_);
+    SetCaptureTo(nullptr);
+    if (native_ && native_->StartMoveDrag(screen)) {
+        return;
+    }
+    dragging_ = true;
+    dragLastScreen_ = screen;
+    if (native_) {
+        native_->GrabPointer(true);
+    }
+}
+
+void TopLevelWindow::Raise() {
+    if (native_) {
+        native_->Raise();
+    }
+}
+
+void TopLevelWindow::PaintPending() {
+    if (!needsPaint_) {
+        return;
+    }
+    needsPaint_ = false;
+    PaintTree(*this, false);
+    frame_->Resize(GetSize());
+    ComposeWindow(*this, *frame_, {0, 0}, ClientRect());
+    if (native_ && visible_) {
+        native_->Present(*frame_, ClientRect());
+    }
+}
+
+void TopLevelWindow::PaintTree(Window& window, bool parentPainted) {
+    // A hidden top level still paints, so it can be shown or snapshotted at once.
+    if (!window.visible_ && window.parent_) {
+        return;
+    }
+    // A repainted parent may have changed the background its children show.
+    const bool repaint = parentPainted || window.dirty_;
+    if (repaint) {
+        window.dirty_ = false;
+        if (!window.surface_) {
+            window.surface_ = std::make_unique<Surface>();
+        }
+        window.surface_->Resize(window.GetSize());
+        if (!window.surface_->IsEmpty()) {
+            window.OnPaint(*window.surface_);
+        }
+    }
+    const auto& children = window.children_;
+    for (size_t i = 0; i < children.size(); ++i) {
+        PaintTree(*children[i], repaint);
+    }
+}
+
+void TopLevelWindow::OnTextChanged() {
+    if (native_) {
+        native_->SetTitle(text_);
+    }
+}
+
+void TopLevelWindow::MoveNative() {
+    if (native_) {
+        native_->SetBounds(rect_);
+    }
+}
+
+void TopLevelWindow::ShowNative() {
+    if (native_) {
+        native_->SetVisible(visible_);
+    }
+    if (!visible_) {
+        HandlePointerLeft();
+    }
+}
+
+void TopLevelWindow::SetFocusTo(Window* window) {
+    Window* old = focus_.Get();
+    if (old == window) {
+        return;
+    }
+    focus_ = window ? window->Track() : Tracker();
+    if (old) {
+        old->Dispatch(Event::Of(EventKind::FocusLost));
+    }
+    if (window && focus_.Get() == window) {
+        window->Dispatch(Event::Of(EventKind::FocusGained));
+    }
+}
+
+void TopLevelWindow::SetCaptureTo(Window* window) {
+    Window* old = capture_.Get();
+    if (old == window) {
+        return;
+    }
+    capture_ = window ? window->Track() : Tracker();
+    if (old) {
+        old->Dispatch(Event::Of(EventKind::CaptureLost));
+    }
+}
+
+void TopLevelWindow::Forget(const Window& window) {
+    for (Tracker* tracker : {&focus_, &capture_, &under_, &lastDownWindow_}) {
+        if (IsInside(tracker->Get(), window)) {
+            *tracker = Tracker();
+        }
+    }
+}
+
+Window* TopLevelWindow::HitTest(Point p) {
+    if (!ClientRect().Contains(p) || (region_ && !region_->Contains(p))) {
+        return nullptr;
+    }
+    Window* hit = this;
+    for (bool descended = true; descended;) {
+        descended = false;
+        const auto& children = hit->Children();
+        for (auto it = children.rbegin(); it != children.rend(); ++it) {
+            Window& child = **it;
+            if (child.IsVisible() && child.GetRect().Contains(p)) {
+                p = {p.x - child.GetRect().left, p.y - child.GetRect().top};
+                hit = &child;
+                descended = true;
+                break;
+            }
+        }
+    }
+    return hit;
+}
+
+void TopLevelWindow::UpdateUnderPointer(Window* under, const Event& event) {
+    Window* old = under_.Get();
+    if (old != under) {
+        under_ = under ? under->Track() : Tracker();
+        if (old) {
+            if (old->toolTip_) {
+                old->toolTip_->ToolLeft();
+            }
+            if (old->trackLeave_) {
+                old->trackLeave_ = old->trackHover_ = false;
+                old->KillTimer(kHoverTimerId);
+                old->Dispatch(Event::Of(EventKind::MouseLeave));
+            }
+        }
+    }
+    if (under && under_.Get() == under && under->toolTip_ && event.IsMouse()) {
+        Event local = event;
+        local.point = under->ScreenToClient(ClientToScreen(event.point));
+        under->toolTip_->ToolMouse(local);
+    }
+}
+
+bool TopLevelWindow::IsDoubleClick(const Event& event, const Window* target) {
+    Backend* backend = Backend::Current();
+    const UiTime now = backend ? backend->Now() : UiTime{};
+    const Point screen = target->ClientToScreen(event.point);
+    const bool dbl = lastDownWindow_.Get() == target && lastDownButton_ == event.button &&
+                     now - lastDownTime_ <= Backend::kDoubleClickTime &&
+                     std::abs(screen.x - lastDownPoint_.x) <= Backend::kDoubleClickDistance &&
+                     std::abs(screen.y - lastDownPoint_.y) <= Backend::kDoubleClickDistance;
+    if (dbl) {
+        lastDownWindow_ = Tracker(); // a third press starts over
+    } else {
+        lastDownWindow_ = target->Track();
+        lastDownButton_ = event.button;
+        lastDownTime_ = now;
+        lastDownPoint_ = screen;
+    }
+    return dbl;
+}
+
+void TopLevelWindow::HandleMouse(Event event) {
+    lastPointer_ = event.point;
+    if (dragging_) {
+        const Point screen = ClientToScreen(event.point);
+        if (screen != dragLastScreen_) {
+            Move(Rect::FromXYWH(rect_.left + screen.x - dragLastScreen_.x, rect_.top + screen.y - dragLastScreen_.y,
+                                rect_.Width(), rect_.Height()));
+            dragLastScreen_ = screen;
+            lastPointer_ = ScreenToClient(screen);
+        }
+        if (event.kind == EventKind::MouseUp && event.button == MouseButton::Left) {
+            dragging_ = false;
+            if (native_) {
+                native_->GrabPointer(false);
+            }
+        }
+        return;
+    }
+    const Tracker self = Track();
+    Window* under = HitTest(event.point);
+    UpdateUnderPointer(under, event);
+    if (!self.Alive()) {
+        return;
+    }
+    Window* target = capture_.Get() ? capture_.Get() : under_.Get();
+    if (!target) {
+        return;
+    }
+    event.point = target->ScreenToClient(ClientToScreen(event.point));
+    if (event.kind == EventKind::MouseDown && IsDoubleClick(event, target)) {
+        event.kind = EventKind::DoubleClick;
+    }
+    target->Dispatch(event);
+}
+
+void TopLevelWindow::HandlePointerLeft() {
+    if (!dragging_) {
+        UpdateUnderPointer(nullptr, Event::Of(EventKind::MouseLeave));
+    }
+}
+
+void TopLevelWindow::HandleKey(Event event) {
+    Window* target = focus_.Get() ? focus_.Get() : this;
+    const Tracker self = Track();
+    const bool taken = target->Dispatch(event) != 0;
+    if (taken || !self.Alive() || event.kind != EventKind::KeyDown || !IsEnabledInTree()) {
+        return;
+    }
+    if (event.key == Key::Escape) {
+        OnCancel();
+    } else if (event.key == Key::Enter) {
+        OnOk();
+    }
+}
+
+void TopLevelWindow::HandleCloseRequest() {
+    if (IsEnabledInTree()) {
+        OnCancel();
+    }
+}
+
+void TopLevelWindow::HandleExpose(const Rect& area) {
+    if (needsPaint_) {
+        PaintPending();
+    } else if (native_ && visible_) {
+        native_->Present(*frame_, area);
+    }
+}
+
+void TopLevelWindow::HandleConfigure(const Rect& screenRect) {
+    const bool resized = screenRect.Width() != rect_.Width() || screenRect.Height() != rect_.Height();
+    rect_ = screenRect;
+    if (resized) {
+        Invalidate();
+        OnSize(GetSize());
+    }
+}
+
+void TopLevelWindow::HandleFocus(bool gained) {
+    if (Window* focus = focus_.Get()) {
+        focus->Dispatch(Event::Of(gained ? EventKind::FocusGained : EventKind::FocusLost));
+    }
+}
+
+} // namespace platform

@@ -1,0 +1,102 @@
+#pragma once
+
+#include "platform/ui/Backend.h"
+#include "platform/ui/Region.h"
+#include "platform/ui/Window.h"
+
+#include <memory>
+#include <optional>
+
+namespace platform {
+
+// A window with a native window of its own. Its children are composed into one
+// frame that reaches the screen in one copy. Dialog keys: Enter that no window
+// takes calls OnOk, Escape and the window manager's close request call OnCancel.
+class TopLevelWindow : public Window {
+public:
+    explicit TopLevelWindow(WindowKind kind = WindowKind::Borderless);
+    ~TopLevelWindow() override;
+
+    WindowKind Kind() const { return kind_; }
+    // Makes the native window (hidden until Show). False without a backend.
+    // Move, Show, SetText and SetRegion reach the native window once it exists.
+    bool Create();
+    bool IsCreated() const { return native_ != nullptr; }
+
+    // Shows the window and runs the event loop until EndModal; returns its code,
+    // or kModalFailed when the window could not be made or nothing could end the run.
+    int RunModal();
+    void EndModal(int code);
+    bool IsInModalRun() const { return modalDepth_ > 0; }
+
+    // Pixels outside the region are cut from the window; nullopt makes it rectangular.
+    void SetRegion(std::optional<Region> region);
+    const Region* GetRegion() const { return region_ ? &*region_ : nullptr; }
+
+    // Call from a left-button-down handler: the window then follows the pointer
+    // until the button is released, as when a caption is dragged.
+    void BeginMoveDrag();
+    bool IsMoveDragging() const { return dragging_; }
+    // To the top of the stacking order without taking the focus; a minimised window stays so.
+    void Raise();
+
+    Window* FocusWindow() const { return focus_.Get(); }
+    Window* CaptureWindow() const { return capture_.Get(); }
+    // The composed picture of the whole window as last put on screen.
+    const Surface& Frame() const { return *frame_; }
+    // Paints every invalid window, composes and presents; nothing when all is valid.
+    void PaintPending();
+    bool NeedsPaint() const { return needsPaint_; }
+
+    // Called by backends with what the window system reports. Mouse points are in
+    // this window's client coordinates; the event's kind, button and modifiers are set.
+    void HandleMouse(Event event);
+    void HandlePointerLeft();
+    void HandleKey(Event event);
+    void HandleCloseRequest();
+    void HandleExpose(const Rect& area);
+    // The window system moved or resized the window (screen coordinates).
+    void HandleConfigure(const Rect& screenRect);
+    void HandleFocus(bool gained);
+
+protected:
+    virtual void OnOk() { EndModal(IDOK); }
+    virtual void OnCancel() { EndModal(IDCANCEL); }
+    void OnTextChanged() override;
+
+private:
+    friend class Window;
+    static void PaintTree(Window& window, bool parentPainted);
+    void MoveNative();
+    void ShowNative();
+    void RequestPaint() { needsPaint_ = true; }
+    void SetFocusTo(Window* window);
+    void SetCaptureTo(Window* window);
+    void Forget(const Window& window);
+    Window* HitTest(Point clientPoint);
+    void UpdateUnderPointer(Window* under, const Event& event);
+    bool IsDoubleClick(const Event& event, const Window* target);
+
+    WindowKind kind_;
+    std::unique_ptr<NativeWindow> native_;
+    std::unique_ptr<Surface> frame_;
+    std::optional<Region> region_;
+    bool needsPaint_ = true;
+    int modalDepth_ = 0;
+    std::optional<int> endCode_;
+
+    Tracker focus_;
+    Tracker capture_;
+    Tracker under_;
+
+    bool dragging_ = false;
+    Point dragLastScreen_;
+    Point lastPointer_;
+
+    Tracker lastDownWindow_;
+    MouseButton lastDownButton_ = MouseButton::NoButton;
+    UiTime lastDownTime_;
+    Point lastDownPoint_;
+};
+
+} // namespace platform

@@ -1,0 +1,375 @@
+#include "platform/ui/x11/X11Backend.h"
+
+#include "platform/ui/TopLevelWindow.h"
+#include "platform/ui/x11/X11Internal.h"
+
+#include <X11/Xatom.h>
+#include <X11/extensions/shape.h>
+#include <X11/keysym.h>
+
+#include <poll.h>
+
+#include <algorithm>
+#include <cstring>
+
+namespace platform::x11 {
+
+Atoms Atoms::Intern(Display* d) {
+    auto atom = [d](const char* name) { return XInternAtom(d, name, False); };
+    return {atom("WM_PROTOCOLS"),
+            atom("WM_DELETE_WINDOW"),
+            atom("WM_NAME"),
+            atom("UTF8_STRING"),
+            atom("_NET_WM_NAME"),
+            atom("_MOTIF_WM_HINTS"),
+            atom("_NET_WM_MOVERESIZE"),
+            atom("_NET_ACTIVE_WINDOW"),
+            atom("_NET_WM_STATE"),
+            atom("_NET_WM_STATE_ABOVE"),
+            atom("_NET_CLIENT_LIST"),
+            atom("_NET_SUPPORTING_WM_CHECK"),
+            atom("_NET_SUPPORTED"),
+            atom("_NET_WM_WINDOW_TYPE"),
+            atom("_NET_WM_WINDOW_TYPE_TOOLTIP"),
+            // Carries our window messages between processes: number, wParam, lParam.
+            atom("_NIMBREL_WINDOW_MESSAGE")};
+}
+
+namespace {
+
+// Reads a property of 32-bit items (atoms, windows) as longs, as Xlib hands them out.
+std::vector<long> LongProperty(Display* d, ::Window w, Atom property, Atom type) {
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::vector<long> values;
+    if (XGetWindowProperty(d, w, property, 0, 4096, False, type, &actualType, &format, &count, &after, &data) ==
+            Success &&
+        data && format == 32) {
+        const long* items = reinterpret_cast<const long*>(data);
+        values.assign(items, items + count);
+    }
+    if (data) {
+        XFree(data);
+    }
+    return values;
+}
+
+std::string TextProperty(Display* d, ::Window w, Atom property) {
+    Atom actualType = None;
+    int format = 0;
+    unsigned long count = 0, after = 0;
+    unsigned char* data = nullptr;
+    std::string text;
+    if (XGetWindowProperty(d, w, property, 0, 1024, False, AnyPropertyType, &actualType, &format, &count, &after,
+                           &data) == Success &&
+        data && format == 8) {
+        text.assign(reinterpret_cast<const char*>(data), count);
+    }
+    if (data) {
+        XFree(data);
+    }
+    return text;
+}
+
+Modifiers ModifiersOf(unsigned state) {
+    Modifiers m = kNoModifier;
+    if (state & ShiftMask) {
+        m |= kShift;
+    }
+    if (state & ControlMask) {
+        m |= kControl;
+    }
+    return m;
+}
+
+Key KeyOf(KeySym sym) {
+    switch (sym) {
+    case XK_Escape: return Key::Escape;
+    case XK_Return:
+    case XK_KP_Enter: return Key::Enter;
+    case XK_Tab:
+    case XK_ISO_Left_Tab: return Key::Tab;
+    case XK_space: return Key::Space;
+    case XK_BackSpace: return Key::Backspace;
+    case XK_Delete: return Key::Delete;
+    case XK_Left: return Key::Left;
+    case XK_Right: return Key::Right;
+    case XK_Up: return Key::Up;
+    case XK_Down: return Key::Down;
+    case XK_Home: return Key::Home;
+    case XK_End: return Key::End;
+    case XK_Page_Up: return Key::PageUp;
+    case XK_Page_Down: return Key::PageDown;
+    default: return Key::Other;
+    }
+}
+
+MouseButton ButtonOf(unsigned button) {
+    switch (button) {
+    case Button1: return MouseButton::Left;
+    case Button2: return MouseButton::Middle;
+    case Button3: return MouseButton::Right;
+    default: return MouseButton::NoButton;
+    }
+}
+
+constexpr int32_t kWheelNotch = 120;
+
+} // namespace
+
+std::unique_ptr<Backend> CreateX11Backend(const char* displayName) {
+    Display* display = XOpenDisplay(displayName);
+    if (!display) {
+        return nullptr;
+    }
+    return std::make_unique<X11Backend>(display);
+}
+
+X11Backend::X11Backend(Display* display) : display_(display), atoms_(Atoms::Intern(display)) {
+    int eventBase = 0, errorBase = 0;
+    hasShape_ = XShapeQueryExtension(display_, &eventBase, &errorBase);
+}
+
+X11Backend::~X11Backend() { XCloseDisplay(display_); }
+
+std::unique_ptr<NativeWindow> X11Backend::CreateNativeWindow(TopLevelWindow& owner, WindowKind kind) {
+    return std::make_unique<X11NativeWindow>(*this, owner, kind);
+}
+
+Size X11Backend::ScreenSize() const {
+    const int screen = DefaultScreen(display_);
+    return {DisplayWidth(display_, screen), DisplayHeight(display_, screen)};
+}
+
+bool X11Backend::HasWindowManager() const {
+    const ::Window root = DefaultRootWindow(display_);
+    const auto check = LongProperty(display_, root, atoms_.netSupportingWmCheck, XA_WINDOW);
+    if (check.empty()) {
+        return false;
+    }
+    // A stale property outlives its window manager; the check window must point to itself.
+    const auto self = LongProperty(display_, ::Window(check[0]), atoms_.netSupportingWmCheck, XA_WINDOW);
+    return !self.empty() && self[0] == check[0];
+}
+
+bool X11Backend::WindowManagerMoves() const {
+    if (!HasWindowManager()) {
+        return false;
+    }
+    const auto supported = LongProperty(display_, DefaultRootWindow(display_), atoms_.netSupported, XA_ATOM);
+    return std::find(supported.begin(), supported.end(), long(atoms_.netWmMoveResize)) != supported.end();
+}
+
+void X11Backend::SendToRoot(::Window about, Atom type, long l0, long l1, long l2, long l3, long l4) const {
+    XEvent event{};
+    event.xclient.type = ClientMessage;
+    event.xclient.window = about;
+    event.xclient.message_type = type;
+    event.xclient.format = 32;
+    long* l = event.xclient.data.l;
+    l[0] = l0, l[1] = l1, l[2] = l2, l[3] = l3, l[4] = l4;
+    XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask,
+               &event);
+    XFlush(display_);
+}
+
+std::string X11Backend::TitleOf(::Window window) const {
+    std::string title = TextProperty(display_, window, atoms_.netWmName);
+    return title.empty() ? TextProperty(display_, window, atoms_.wmName) : title;
+}
+
+std::vector<::Window> X11Backend::CandidateWindows() const {
+    const ::Window root = DefaultRootWindow(display_);
+    std::vector<::Window> windows;
+    for (long w : LongProperty(display_, root, atoms_.netClientList, XA_WINDOW)) {
+        windows.push_back(::Window(w));
+    }
+    // Without a window manager's list, look at the root's children and one level
+    // below them (a reparenting manager without the list puts clients there).
+    ::Window rootReturn = 0, parentReturn = 0, *children = nullptr;
+    unsigned count = 0;
+    if (XQueryTree(display_, root, &rootReturn, &parentReturn, &children, &count)) {
+        for (unsigned i = 0; i < count; ++i) {
+            windows.push_back(children[i]);
+            ::Window* inner = nullptr;
+            unsigned innerCount = 0;
+            if (XQueryTree(display_, children[i], &rootReturn, &parentReturn, &inner, &innerCount)) {
+                windows.insert(windows.end(), inner, inner + innerCount);
+                if (inner) {
+                    XFree(inner);
+                }
+            }
+        }
+        if (children) {
+            XFree(children);
+        }
+    }
+    return windows;
+}
+
+bool X11Backend::SendToWindowTitled(const std::string& title, uint32_t message, intptr_t wParam, intptr_t lParam) {
+    for (::Window window : CandidateWindows()) {
+        if (TitleOf(window) != title) {
+            continue;
+        }
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = atoms_.windowMessage;
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(message);
+        event.xclient.data.l[1] = long(wParam);
+        event.xclient.data.l[2] = long(lParam);
+        XSendEvent(display_, window, False, NoEventMask, &event);
+        XSync(display_, False);
+        return true;
+    }
+    return false;
+}
+
+bool X11Backend::WaitForWork() {
+    const std::optional<UiTime> next = Timers().NextDeadline();
+    int timeout = -1;
+    if (next) {
+        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - Now());
+        timeout = int(std::clamp<long long>(wait.count(), 0, 60'000));
+    }
+    pollfd fd{ConnectionNumber(display_), POLLIN, 0};
+    const int ready = poll(&fd, 1, timeout);
+    return !(ready > 0 && (fd.revents & (POLLERR | POLLHUP | POLLNVAL)));
+}
+
+bool X11Backend::RunUntil(const std::function<bool()>& done) {
+    for (;;) {
+        while (RunPostedTasks()) {
+        }
+        PaintAll();
+        XFlush(display_);
+        if (done()) {
+            return true;
+        }
+        if (XPending(display_) > 0) {
+            XEvent event;
+            XNextEvent(display_, &event);
+            HandleEvent(event);
+            continue;
+        }
+        if (HasPostedTasks()) {
+            continue;
+        }
+        if (!WaitForWork()) {
+            return false; // the display connection is gone
+        }
+        // Each timer due now fires once; rescheduled ones lie in the future.
+        const UiTime now = Now();
+        while (Timers().FireOne(now)) {
+        }
+    }
+}
+
+void X11Backend::HandleEvent(XEvent& event) {
+    auto found = windows_.find(event.xany.window);
+    if (found == windows_.end()) {
+        return;
+    }
+    TopLevelWindow& owner = found->second->Owner();
+    switch (event.type) {
+    case Expose:
+        owner.HandleExpose(Rect::FromXYWH(event.xexpose.x, event.xexpose.y, event.xexpose.width,
+                                          event.xexpose.height));
+        break;
+    case ButtonPress:
+    case ButtonRelease: {
+        const XButtonEvent& b = event.xbutton;
+        Event e = Event::Mouse(EventKind::MouseDown, {b.x, b.y}, MouseButton::NoButton, ModifiersOf(b.state));
+        if (b.button == Button4 || b.button == Button5) {
+            if (event.type == ButtonPress) {
+                e.kind = EventKind::MouseWheel;
+                e.wheelDelta = b.button == Button4 ? kWheelNotch : -kWheelNotch;
+                owner.HandleMouse(e);
+            }
+            break;
+        }
+        e.button = ButtonOf(b.button);
+        if (e.button == MouseButton::NoButton) {
+            break;
+        }
+        e.kind = event.type == ButtonPress ? EventKind::MouseDown : EventKind::MouseUp;
+        if (owner.IsMoveDragging()) {
+            const Rect r = owner.GetRect();
+            e.point = {b.x_root - r.left, b.y_root - r.top};
+        }
+        owner.HandleMouse(e);
+        break;
+    }
+    case MotionNotify: {
+        // Only the latest position of a burst matters.
+        while (XCheckTypedWindowEvent(display_, event.xany.window, MotionNotify, &event)) {
+        }
+        const XMotionEvent& m = event.xmotion;
+        Event e = Event::Mouse(EventKind::MouseMove, {m.x, m.y}, MouseButton::NoButton, ModifiersOf(m.state));
+        if (owner.IsMoveDragging()) {
+            // The window moves under the pointer: root coordinates stay true.
+            const Rect r = owner.GetRect();
+            e.point = {m.x_root - r.left, m.y_root - r.top};
+        }
+        owner.HandleMouse(e);
+        break;
+    }
+    case EnterNotify:
+        owner.HandleMouse(Event::Mouse(EventKind::MouseMove, {event.xcrossing.x, event.xcrossing.y},
+                                       MouseButton::NoButton, ModifiersOf(event.xcrossing.state)));
+        break;
+    case LeaveNotify:
+        if (event.xcrossing.mode == NotifyNormal && event.xcrossing.detail != NotifyInferior) {
+            owner.HandlePointerLeft();
+        }
+        break;
+    case KeyPress:
+    case KeyRelease: {
+        char buffer[8] = {};
+        KeySym sym = NoSymbol;
+        const int length = XLookupString(&event.xkey, buffer, sizeof buffer, &sym, nullptr);
+        Event e = Event::Keyboard(event.type == KeyPress ? EventKind::KeyDown : EventKind::KeyUp, KeyOf(sym),
+                                  ModifiersOf(event.xkey.state));
+        if (e.key == Key::Other && length == 1 && static_cast<unsigned char>(buffer[0]) >= 0x20) {
+            e.key = Key::Character;
+            e.character = static_cast<unsigned char>(buffer[0]);
+        }
+        owner.HandleKey(e);
+        break;
+    }
+    case FocusIn:
+    case FocusOut:
+        if (event.xfocus.mode == NotifyNormal || event.xfocus.mode == NotifyWhileGrabbed) {
+            owner.HandleFocus(event.type == FocusIn);
+        }
+        break;
+    case ConfigureNotify: {
+        const XConfigureEvent& c = event.xconfigure;
+        int x = c.x, y = c.y;
+        if (!c.send_event) {
+            // A real notice is relative to the parent, which may be a manager's frame.
+            ::Window child = 0;
+            XTranslateCoordinates(display_, c.window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
+        }
+        owner.HandleConfigure(Rect::FromXYWH(x, y, c.width, c.height));
+        break;
+    }
+    case ClientMessage: {
+        const XClientMessageEvent& c = event.xclient;
+        if (c.message_type == atoms_.wmProtocols && Atom(c.data.l[0]) == atoms_.wmDeleteWindow) {
+            owner.HandleCloseRequest();
+        } else if (c.message_type == atoms_.windowMessage) {
+            owner.SendMessage(uint32_t(c.data.l[0]), intptr_t(c.data.l[1]), intptr_t(c.data.l[2]));
+        }
+        break;
+    }
+    default:
+        break;
+    }
+}
+
+} // namespace platform::x11

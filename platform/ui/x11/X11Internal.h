@@ -1,0 +1,84 @@
+#pragma once
+
+// Xlib lives in this folder only.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+#include "platform/ui/Backend.h"
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace platform::x11 {
+
+struct Atoms {
+    Atom wmProtocols, wmDeleteWindow, wmName, utf8String, netWmName, motifWmHints, netWmMoveResize,
+        netActiveWindow, netWmState, netWmStateAbove, netClientList, netSupportingWmCheck, netSupported,
+        netWmWindowType, netWmWindowTypeTooltip, windowMessage;
+    static Atoms Intern(Display* display);
+};
+
+class X11NativeWindow;
+
+class X11Backend : public Backend {
+public:
+    explicit X11Backend(Display* display);
+    ~X11Backend() override;
+
+    std::unique_ptr<NativeWindow> CreateNativeWindow(TopLevelWindow& owner, WindowKind kind) override;
+    UiTime Now() const override { return UiClock::now(); }
+    Size ScreenSize() const override;
+    bool RunUntil(const std::function<bool()>& done) override;
+    bool SendToWindowTitled(const std::string& title, uint32_t message, intptr_t wParam,
+                            intptr_t lParam) override;
+
+    Display* GetDisplay() const { return display_; }
+    const Atoms& GetAtoms() const { return atoms_; }
+    bool HasShape() const { return hasShape_; }
+    // A window manager that offers _NET_WM_MOVERESIZE is running.
+    bool WindowManagerMoves() const;
+    bool HasWindowManager() const;
+    void SendToRoot(::Window about, Atom type, long l0, long l1, long l2, long l3, long l4) const;
+
+    void Register(::Window id, X11NativeWindow* window) { windows_[id] = window; }
+    void Unregister(::Window id) { windows_.erase(id); }
+
+private:
+    void HandleEvent(XEvent& event);
+    bool WaitForWork();
+    std::string TitleOf(::Window window) const;
+    std::vector<::Window> CandidateWindows() const;
+
+    Display* display_;
+    Atoms atoms_;
+    bool hasShape_ = false;
+    std::map<::Window, X11NativeWindow*> windows_;
+};
+
+class X11NativeWindow : public NativeWindow {
+public:
+    X11NativeWindow(X11Backend& backend, TopLevelWindow& owner, WindowKind kind);
+    ~X11NativeWindow() override;
+
+    void SetBounds(const Rect& screenRect) override;
+    void SetVisible(bool visible) override;
+    void SetTitle(const std::string& utf8) override;
+    void SetShape(const Region* region) override;
+    void Present(const Surface& frame, const Rect& area) override;
+    bool StartMoveDrag(Point screenPoint) override;
+    void GrabPointer(bool grab) override;
+    void Raise() override;
+
+    TopLevelWindow& Owner() { return owner_; }
+    ::Window Id() const { return window_; }
+
+private:
+    X11Backend& backend_;
+    TopLevelWindow& owner_;
+    Display* display_;
+    ::Window window_ = 0;
+    GC gc_ = nullptr;
+};
+
+} // namespace platform::x11

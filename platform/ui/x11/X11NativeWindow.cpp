@@ -1,0 +1,179 @@
+#include "platform/ui/x11/X11Internal.h"
+
+#include "platform/gfx/Surface.h"
+#include "platform/ui/Region.h"
+#include "platform/ui/TopLevelWindow.h"
+
+#include <X11/Xatom.h>
+#include <X11/extensions/shape.h>
+
+#include <algorithm>
+#include <bit>
+
+namespace platform::x11 {
+
+namespace {
+
+// _NET_WM_MOVERESIZE direction and _NET_WM_STATE actions.
+constexpr long kMoveResizeMove = 8;
+constexpr long kStateRemove = 0;
+constexpr long kStateAdd = 1;
+constexpr long kSourceApplication = 1;
+
+// The Motif hints that ask the window manager for no decorations.
+struct MotifHints {
+    unsigned long flags, functions, decorations;
+    long inputMode;
+    unsigned long status;
+};
+constexpr unsigned long kMotifHintsDecorations = 1ul << 1;
+
+constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
+                            EnterWindowMask | LeaveWindowMask | KeyPressMask | KeyReleaseMask |
+                            StructureNotifyMask | FocusChangeMask;
+
+unsigned AtLeastOne(int32_t v) { return unsigned(std::max(v, 1)); }
+
+} // namespace
+
+X11NativeWindow::X11NativeWindow(X11Backend& backend, TopLevelWindow& owner, WindowKind kind)
+    : backend_(backend), owner_(owner), display_(backend.GetDisplay()) {
+    const Atoms& atoms = backend_.GetAtoms();
+    const Rect r = owner_.GetRect();
+    XSetWindowAttributes attributes{};
+    attributes.background_pixmap = None; // the frame covers every pixel: nothing to clear first
+    attributes.event_mask = kEventMask;
+    attributes.override_redirect = kind == WindowKind::Popup;
+    window_ = XCreateWindow(display_, DefaultRootWindow(display_), r.left, r.top, AtLeastOne(r.Width()),
+                            AtLeastOne(r.Height()), 0, CopyFromParent, InputOutput, CopyFromParent,
+                            CWBackPixmap | CWEventMask | CWOverrideRedirect, &attributes);
+    gc_ = XCreateGC(display_, window_, 0, nullptr);
+    backend_.Register(window_, this);
+
+    Atom protocols[] = {atoms.wmDeleteWindow};
+    XSetWMProtocols(display_, window_, protocols, 1);
+    XClassHint classHint{const_cast<char*>("nimbrel"), const_cast<char*>("Nimbrel")};
+    XSetClassHint(display_, window_, &classHint);
+    if (kind == WindowKind::Borderless) {
+        MotifHints hints{kMotifHintsDecorations, 0, 0, 0, 0};
+        XChangeProperty(display_, window_, atoms.motifWmHints, atoms.motifWmHints, 32, PropModeReplace,
+                        reinterpret_cast<unsigned char*>(&hints), 5);
+    }
+    if (kind == WindowKind::Popup) {
+        XChangeProperty(display_, window_, atoms.netWmWindowType, XA_ATOM, 32, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(&atoms.netWmWindowTypeTooltip), 1);
+    }
+}
+
+X11NativeWindow::~X11NativeWindow() {
+    backend_.Unregister(window_);
+    XFreeGC(display_, gc_);
+    XDestroyWindow(display_, window_);
+    XFlush(display_);
+}
+
+void X11NativeWindow::SetBounds(const Rect& r) {
+    // Our own placement counts: ask the window manager to keep it.
+    XSizeHints hints{};
+    hints.flags = USPosition | USSize | PPosition | PSize;
+    hints.x = r.left;
+    hints.y = r.top;
+    hints.width = int(AtLeastOne(r.Width()));
+    hints.height = int(AtLeastOne(r.Height()));
+    XSetWMNormalHints(display_, window_, &hints);
+    XMoveResizeWindow(display_, window_, r.left, r.top, AtLeastOne(r.Width()), AtLeastOne(r.Height()));
+}
+
+void X11NativeWindow::SetVisible(bool visible) {
+    if (visible) {
+        XMapRaised(display_, window_);
+    } else {
+        XWithdrawWindow(display_, window_, DefaultScreen(display_));
+    }
+    XFlush(display_);
+}
+
+void X11NativeWindow::SetTitle(const std::string& utf8) {
+    const Atoms& atoms = backend_.GetAtoms();
+    const auto* bytes = reinterpret_cast<const unsigned char*>(utf8.data());
+    XChangeProperty(display_, window_, atoms.netWmName, atoms.utf8String, 8, PropModeReplace, bytes, int(utf8.size()));
+    // WM_NAME for tools that read only the old property; plain ASCII stays STRING.
+    const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return (c & 0x80) == 0; });
+    XChangeProperty(display_, window_, atoms.wmName, ascii ? XA_STRING : atoms.utf8String, 8, PropModeReplace, bytes,
+                    int(utf8.size()));
+}
+
+void X11NativeWindow::SetShape(const Region* region) {
+    if (!backend_.HasShape()) {
+        return;
+    }
+    if (!region) {
+        XShapeCombineMask(display_, window_, ShapeBounding, 0, 0, None, ShapeSet);
+        return;
+    }
+    std::vector<XRectangle> rects;
+    for (const Rect& r : region->ToRects()) {
+        rects.push_back({short(r.left), short(r.top), static_cast<unsigned short>(r.Width()),
+                         static_cast<unsigned short>(r.Height())});
+    }
+    XShapeCombineRectangles(display_, window_, ShapeBounding, 0, 0, rects.data(), int(rects.size()), ShapeSet,
+                            YXBanded);
+}
+
+void X11NativeWindow::Present(const Surface& frame, const Rect& area) {
+    if (frame.IsEmpty()) {
+        return;
+    }
+    Visual* visual = DefaultVisual(display_, DefaultScreen(display_));
+    const int depth = DefaultDepth(display_, DefaultScreen(display_));
+    XImage* image = XCreateImage(display_, visual, unsigned(depth), ZPixmap, 0,
+                                 reinterpret_cast<char*>(const_cast<uint8_t*>(frame.Data())),
+                                 unsigned(frame.Width()), unsigned(frame.Height()), 32, frame.Stride());
+    if (!image) {
+        return;
+    }
+    // The frame's 32-bit pixels are in host order; Xlib swaps for the server if needed.
+    image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
+    const int x = std::max(area.left, 0), y = std::max(area.top, 0);
+    const int w = std::min(area.right, frame.Width()) - x, h = std::min(area.bottom, frame.Height()) - y;
+    if (w > 0 && h > 0) {
+        XPutImage(display_, window_, gc_, image, x, y, x, y, unsigned(w), unsigned(h));
+    }
+    image->data = nullptr; // the frame keeps its pixels
+    XDestroyImage(image);
+}
+
+bool X11NativeWindow::StartMoveDrag(Point screen) {
+    if (!backend_.WindowManagerMoves()) {
+        return false;
+    }
+    // The window manager takes the pointer over; our implicit grab must end first.
+    XUngrabPointer(display_, CurrentTime);
+    backend_.SendToRoot(window_, backend_.GetAtoms().netWmMoveResize, screen.x, screen.y, kMoveResizeMove, Button1,
+                        kSourceApplication);
+    return true;
+}
+
+void X11NativeWindow::GrabPointer(bool grab) {
+    if (grab) {
+        XGrabPointer(display_, window_, False, ButtonPressMask | ButtonReleaseMask | PointerMotionMask, GrabModeAsync,
+                     GrabModeAsync, None, None, CurrentTime);
+    } else {
+        XUngrabPointer(display_, CurrentTime);
+    }
+    XFlush(display_);
+}
+
+void X11NativeWindow::Raise() {
+    XRaiseWindow(display_, window_);
+    if (backend_.HasWindowManager()) {
+        // Above everything, then back among the others: on top, focus left where it was.
+        const Atom above = backend_.GetAtoms().netWmStateAbove;
+        backend_.SendToRoot(window_, backend_.GetAtoms().netWmState, kStateAdd, long(above), 0, kSourceApplication, 0);
+        backend_.SendToRoot(window_, backend_.GetAtoms().netWmState, kStateRemove, long(above), 0, kSourceApplication,
+                            0);
+    }
+    XFlush(display_);
+}
+
+} // namespace platform::x11

@@ -1,0 +1,71 @@
+#include "skin/BasicDialog.h"
+
+#include "platform/gfx/Graphics.h"
+#include "platform/gfx/Surface.h"
+
+namespace {
+constexpr int32_t SW_HIDE = 0;
+}
+
+CBasicDialog::CBasicDialog() : platform::TopLevelWindow(platform::WindowKind::Borderless) {
+    Move(platform::Rect{0, 0, kTemplateSize.width, kTemplateSize.height});
+}
+
+CBasicDialog::~CBasicDialog() {
+    // The controls are children of this window: release them while it is still whole.
+    ReleaseFonts();
+    ReleaseControls();
+}
+
+bool CBasicDialog::LoadLayoutRelative(std::string_view relativePath, int32_t dialogID, std::string_view groupName) {
+    const bool read = CBasicLayoutFrame::LoadLayoutRelative(relativePath, dialogID, groupName);
+    layoutLoaded = true;
+    return read;
+}
+
+void CBasicDialog::DrawDialog(platform::Surface& surface) { surface.Clear(ToARGB(dialogInfo.DialogBGColorRgb)); }
+
+void CBasicDialog::OnSizeChanged(platform::Size) { RecordClientSize(ClientRect()); }
+
+void CBasicDialog::DrawSkin(platform::Surface& surface) {
+    {
+        platform::Graphics graphics(surface);
+        graphics.SetSmoothing(true);
+        DrawBackground(Parent(), this, graphics, surface);
+    }
+    SnapshotButtonBackgrounds(*this, surface);
+    SnapshotDisplayCtrlBackgrounds(*this, surface);
+}
+
+void CBasicDialog::ApplyDialogInfo() {
+    SetBGImage(dialogInfo.DialogBGPath, 1, 0, 0);
+    SetBGColor(dialogInfo.DialogBGColorRgb);
+    paintMode = dialogInfo.DlgPaintMode;
+    SetTextFont(dialogInfo.DialogFont, dialogInfo.DialogFontSize);
+    SetFontColor(dialogInfo.DlgTextColorRgb);
+    SetText(dialogInfo.DialogText, dialogInfo.DlgTextOffSet.x, dialogInfo.DlgTextOffSet.y);
+    SetText(dialogInfo.DialogText);
+    // The layout's x + w and y + h become the size; the window stays where it is.
+    platform::Rect& pos = dialogInfo.DialogPos;
+    const platform::Rect screen = GetRect();
+    pos.right += screen.left;
+    pos.left = screen.left;
+    pos.bottom += screen.top;
+    pos.top = screen.top;
+    Move(pos);
+}
+
+void CBasicDialog::CreateControls() {
+    CBasicLayoutFrame::CreateControls();
+    for (const auto& [ctrlID, info] : dialogInfo.ctrlInfoMap) {
+        platform::Window* child = FindChild(ctrlID);
+        if (!child) {
+            continue;
+        }
+        child->Move(info.CtrlPos);
+        child->Show(info.CtrlShow != SW_HIDE);
+        child->SetText(info.CtrlText);
+        const platform::Font* font = CreateLayoutFont(info.CtrlFont, info.CtrlFontSize);
+        child->SendMessage(platform::WM_SETFONT, reinterpret_cast<intptr_t>(font), 1);
+    }
+}

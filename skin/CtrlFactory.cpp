@@ -1,0 +1,38 @@
+#include "skin/CtrlFactory.h"
+
+#include "skin/DisplayCtrls.h"
+
+namespace {
+
+const CtrlFactoryEntry kEntries[] = {
+    {CShowTextCtrl::kClassName, CtrlTable::Display, &MakeCtrl<CShowTextCtrl>, &ApplySkinText},
+    {CShowImageCtrl::kClassName, CtrlTable::Display, &MakeCtrl<CShowImageCtrl>, &ApplySkinImage},
+    {CShowTextImageCtrl::kClassName, CtrlTable::Display, &MakeCtrl<CShowTextImageCtrl>, &ApplySkinImageAndText},
+};
+
+} // namespace
+
+const CtrlFactoryEntry* FindCtrlFactoryEntry(std::string_view className) {
+    for (const CtrlFactoryEntry& entry : kEntries) {
+        if (entry.className == className) {
+            return &entry;
+        }
+    }
+    return nullptr;
+}
+
+void ApplySkinImage(CBasicLayoutFrame&, const CtrlInfo& info, platform::Window&, CBasicPropertyFrame& frame) {
+    frame.SetBGImage(info.CtrlBGPath, info.CtrlBGStatusCount, 0, 0);
+}
+
+void ApplySkinText(CBasicLayoutFrame&, const CtrlInfo& info, platform::Window&, CBasicPropertyFrame& frame) {
+    frame.SetText(info.CtrlText, info.CtrlTextOffSet.x, info.CtrlTextOffSet.y);
+    frame.SetTextFont(info.CtrlFont, info.CtrlFontSize);
+    frame.SetFontColor(info.CtrlTextColorRgb);
+}
+
+void ApplySkinImageAndText(CBasicLayoutFrame& layout, const CtrlInfo& info, platform::Window& window,
+                           CBasicPropertyFrame& frame) {
+    ApplySkinImage(layout, info, window, frame);
+    ApplySkinText(layout, info, window, frame);
+}

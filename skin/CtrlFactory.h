@@ -1,0 +1,56 @@
+#pragma once
+
+#include "layout/LayoutRecords.h"
+
+#include <array>
+#include <memory>
+#include <string_view>
+
+namespace platform {
+class Window;
+}
+class CBasicLayoutFrame;
+class CBasicPropertyFrame;
+
+// Which of the layout frame's tables a control class is kept in.
+enum class CtrlTable { Button, Display, List };
+
+// A control object made by the factory, before its window joins the tree.
+struct NewCtrl {
+    std::unique_ptr<platform::Window> window;
+    CBasicPropertyFrame* frame = nullptr;
+};
+
+template <class T>
+NewCtrl MakeCtrl() {
+    auto ctrl = std::make_unique<T>();
+    CBasicPropertyFrame* frame = ctrl.get();
+    return {std::move(ctrl), frame};
+}
+
+// A class's own settings from its record, applied once its window is in the tree.
+using ApplyCtrlSettings = void (*)(CBasicLayoutFrame& layout, const CtrlInfo& info, platform::Window& window,
+                                   CBasicPropertyFrame& frame);
+
+// One control class the factory can make: one line per class in CtrlFactory.cpp.
+struct CtrlFactoryEntry {
+    std::string_view className; // the CtrlClass value that asks for it
+    CtrlTable table;
+    NewCtrl (*make)();
+    ApplyCtrlSettings apply;
+};
+
+// The class names in the order a window builds its controls from its layout.
+inline constexpr std::array<std::string_view, 9> kStandardPassOrder = {
+    "StandardButton", "RadioBoxButton",    "CheckBoxButton",   "DriftButton",      "ShowTextCtrl",
+    "ShowImageCtrl",  "ShowTextImageCtrl", "StandardListCtrl", "ShowTaskListCtrl",
+};
+
+// Null for a class name no control class answers to: its pass creates nothing.
+const CtrlFactoryEntry* FindCtrlFactoryEntry(std::string_view className);
+
+// Settings several classes share.
+void ApplySkinImage(CBasicLayoutFrame&, const CtrlInfo& info, platform::Window&, CBasicPropertyFrame& frame);
+void ApplySkinText(CBasicLayoutFrame&, const CtrlInfo& info, platform::Window&, CBasicPropertyFrame& frame);
+void ApplySkinImageAndText(CBasicLayoutFrame& layout, const CtrlInfo& info, platform::Window& window,
+                           CBasicPropertyFrame& frame);

@@ -1,0 +1,132 @@
+#include "discovery/DeviceTable.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+DeviceEntry Device(const std::string& id, const std::string& ip, const std::string& host = "NAS",
+                   int kind = DEVICE_KIND_RESPONSE) {
+  DeviceEntry entry;
+  InitDeviceEntry(entry);
+  SetDeviceText(entry.device_id, id);
+  SetDeviceText(entry.ip_address, ip);
+  SetDeviceText(entry.host_name, host);
+  entry.kind = kind;
+  return entry;
+}
+
+std::vector<std::string> Ids(const DeviceTable& table) {
+  std::vector<std::string> ids;
+  for (const DeviceEntry& entry : table.CopyDevices()) ids.emplace_back(DeviceText(entry.device_id));
+  return ids;
+}
+
+TEST(DeviceEntryTest, EmptyEntryAndEquality) {
+  DeviceEntry entry;
+  std::memset(&entry, 0x5a, sizeof entry);
+  InitDeviceEntry(entry);
+  EXPECT_EQ(DeviceText(entry.vendor), "");
+  EXPECT_EQ(entry.kind, 0);
+  EXPECT_EQ(entry.lifetime, 60);
+  EXPECT_EQ(entry.age, 0);
+
+  DeviceEntry a = Device("A1", "10.0.0.1");
+  DeviceEntry b = a;
+  b.kind = 4;
+  b.lifetime = 7;
+  EXPECT_TRUE(IsSameDevice(a, b)) << "integers take no part";
+  EXPECT_FALSE(IsRepeatedReport(a, b)) << "a changed kind is news to a worker";
+  SetDeviceText(b.extra_info, "x");
+  EXPECT_FALSE(IsSameDevice(a, b));
+}
+
+TEST(DeviceEntryTest, TextsAreCutTo31BytesAndComparedOver32) {
+  DeviceEntry a = Device(std::string(40, 'x'), "10.0.0.1");
+  EXPECT_EQ(DeviceText(a.device_id), std::string(31, 'x'));
+  EXPECT_EQ(a.device_id[31], '\0');
+
+  // Bytes beyond 32 never exist; garbage after the NUL is ignored.
+  DeviceEntry b = a;
+  std::memset(a.host_name + 4, 'q', DeviceTextSize - 4);
+  a.host_name[3] = '\0';
+  b.host_name[3] = '\0';
+  EXPECT_TRUE(IsSameDevice(a, b));
+}
+
+TEST(DeviceTableTest, IdenticalReportRefreshesOnlyLifetimeAndAge) {
+  DeviceTable table;
+  table.OnDeviceFound(Device("A1", "10.0.0.1"));
+  DeviceEntry again = Device("A1", "10.0.0.1", "NAS", DEVICE_KIND_ALIVE);
+  again.lifetime = 90;
+  again.age = 3;
+  table.OnDeviceFound(again);
+  const auto devices = table.CopyDevices();
+  ASSERT_EQ(devices.size(), 1u);
+  EXPECT_EQ(devices[0].kind, DEVICE_KIND_RESPONSE);
+  EXPECT_EQ(devices[0].lifetime, 90);
+  EXPECT_EQ(devices[0].age, 3);
+}
+
+TEST(DeviceTableTest, SameAddressReplacesInPlace) {
+  DeviceTable table;
+  table.OnDeviceFound(Device("A1", "10.0.0.1"));
+  table.OnDeviceFound(Device("B1", "10.0.0.2"));
+  table.OnDeviceFound(Device("C1", "10.0.0.3"));
+  table.OnDeviceFound(Device("A2", "10.0.0.1", "Other", DEVICE_KIND_ALIVE));
+  EXPECT_EQ(Ids(table), (std::vector<std::string>{"A2", "B1", "C1"}));
+  EXPECT_EQ(DeviceText(table.CopyDevices()[0].host_name), "Other");
+  EXPECT_EQ(table.CopyDevices()[0].kind, DEVICE_KIND_ALIVE);
+}
+
+TEST(DeviceTableTest, ByebyeRemovesFirstMatchOnlyAndOtherKindsDoNothing) {
+  DeviceTable table;
+  table.OnDeviceFound(Device("A1", "10.0.0.1"));
+  table.OnDeviceFound(Device("X", "10.0.0.2"));
+  table.OnDeviceFound(Device("B1", "10.0.0.3"));
+  table.OnDeviceFound(Device("X", "10.0.0.4"));
+  for (int kind : {0, 3, 5, 255}) table.OnDeviceFound(Device("Z", "10.0.0.9", "NAS", kind));
+  table.OnDeviceFound(Device("x", "", "", DEVICE_KIND_BYEBYE));  // case-sensitive
+  table.OnDeviceFound(Device("unknown", "", "", DEVICE_KIND_BYEBYE));
+  EXPECT_EQ(Ids(table), (std::vector<std::string>{"A1", "X", "B1", "X"}));
+
+  table.OnDeviceFound(Device("X", "", "", DEVICE_KIND_BYEBYE));
+  EXPECT_EQ(Ids(table), (std::vector<std::string>{"A1", "B1", "X"}));
+  EXPECT_EQ(DeviceText(table.CopyDevices()[2].ip_address), "10.0.0.4");
+
+  // Positions after the removal still lead to the right entries.
+  table.OnDeviceFound(Device("X2", "10.0.0.4"));
+  table.OnDeviceFound(Device("B2", "10.0.0.3"));
+  EXPECT_EQ(Ids(table), (std::vector<std::string>{"A1", "B2", "X2"}));
+}
+
+TEST(DeviceTableTest, ClearThenKnownDeviceAppendsAtTheEnd) {
+  DeviceTable table;
+  table.OnDeviceFound(Device("A1", "10.0.0.1"));
+  table.OnDeviceFound(Device("B1", "10.0.0.2"));
+  table.ClearDevices();
+  EXPECT_TRUE(table.CopyDevices().empty());
+  table.OnDeviceFound(Device("B1", "10.0.0.2"));
+  table.OnDeviceFound(Device("A1", "10.0.0.1"));
+  EXPECT_EQ(Ids(table), (std::vector<std::string>{"B1", "A1"}));
+}
+
+TEST(DeviceTableTest, FullTableDropsNewAddressesButUpdatesKnownOnes) {
+  DeviceTable table;
+  for (std::size_t i = 0; i < DeviceTable::MaxDevices; ++i) {
+    table.OnDeviceFound(Device("D" + std::to_string(i), "10.1." + std::to_string(i / 256) + "." + std::to_string(i % 256)));
+  }
+  table.OnDeviceFound(Device("NEW", "10.9.9.9"));
+  table.OnDeviceFound(Device("UPDATED", "10.1.3.255"));
+  const auto devices = table.CopyDevices();
+  ASSERT_EQ(devices.size(), DeviceTable::MaxDevices);
+  EXPECT_EQ(DeviceText(devices.back().device_id), "UPDATED");
+
+  table.OnDeviceFound(Device("D0", "", "", DEVICE_KIND_BYEBYE));
+  table.OnDeviceFound(Device("NEW", "10.9.9.9"));
+  EXPECT_EQ(DeviceText(table.CopyDevices().back().device_id), "NEW");
+}
+
+}  // namespace

@@ -1,0 +1,19 @@
+#pragma once
+// Prints the device table as aligned columns or as a JSON array.
+
+#include <ostream>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "discovery/DeviceEntry.h"
+
+// Device text made safe for a terminal: control bytes become '?'.
+std::string PrintableText(std::string_view text);
+
+// A JSON string literal of device bytes; bytes that are not valid UTF-8
+// become U+FFFD so the output is always valid JSON.
+std::string JsonString(std::string_view bytes);
+
+void PrintDeviceColumns(std::ostream& out, const std::vector<DeviceEntry>& devices);
+void PrintDeviceJson(std::ostream& out, const std::vector<DeviceEntry>& devices);

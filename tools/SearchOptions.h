@@ -1,0 +1,16 @@
+#pragma once
+// Command line of nimbrel-search.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct SearchOptions {
+  int milliseconds = 10000;  // wait after the search
+  bool json = false;
+  std::string logFile;  // empty: log off
+};
+
+// Nullopt with a message in error on bad arguments; help asked for sets help.
+std::optional<SearchOptions> ParseSearchOptions(const std::vector<std::string>& arguments, std::string& error,
+                                                bool& help);

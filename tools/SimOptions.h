@@ -1,0 +1,30 @@
+#pragma once
+// Command line of nimbrel-nas-sim: one simulated device per process.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+struct SimOptions {
+  std::string address;  // local address to answer from; empty: any
+  // Broadcast probe answer.
+  int kind = 1;
+  int opcode = 12;
+  int length = 148;         // reply size: shorter cuts, longer pads with zeros
+  std::string text;         // key=value text; empty: built from the four below
+  std::string id = "SIM-0001";
+  std::string host = "SIMNAS";
+  std::string vendor = "SimVendor";
+  std::string product = "SIM-100";
+  std::string replyFile;    // raw reply bytes instead of the built packet
+  int delayMs = 0;          // wait before each answer
+  std::string recordFile;   // each request received, as one hex line
+  std::string readyFile;    // created once the sockets are bound
+  int milliseconds = -1;    // run time; -1: until SIGINT or SIGTERM
+};
+
+// Nullopt with a message in error on bad arguments; help asked for sets help.
+std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& arguments, std::string& error, bool& help);
+
+// The reply text the options describe: text, or id/host/vendor/product joined.
+std::string ReplyText(const SimOptions& options);
