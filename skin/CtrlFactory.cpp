@@ -1,13 +1,20 @@
 #include "skin/CtrlFactory.h"
 
+#include "skin/BasicListCtrl.h"
+#include "skin/Buttons.h"
 #include "skin/DisplayCtrls.h"
 
 namespace {
 
 const CtrlFactoryEntry kEntries[] = {
+    {CStandardButton::kClassName, CtrlTable::Button, &MakeCtrl<CStandardButton>, &ApplySkinImageAndText},
+    {CRadioBoxButton::kClassName, CtrlTable::Button, &MakeCtrl<CRadioBoxButton>, &ApplySkinImageAndText},
+    {CCheckBoxButton::kClassName, CtrlTable::Button, &MakeCtrl<CCheckBoxButton>, &ApplySkinImageAndText},
+    {CDriftButton::kClassName, CtrlTable::Button, &MakeCtrl<CDriftButton>, &ApplyDriftButtonSettings},
     {CShowTextCtrl::kClassName, CtrlTable::Display, &MakeCtrl<CShowTextCtrl>, &ApplySkinText},
     {CShowImageCtrl::kClassName, CtrlTable::Display, &MakeCtrl<CShowImageCtrl>, &ApplySkinImage},
     {CShowTextImageCtrl::kClassName, CtrlTable::Display, &MakeCtrl<CShowTextImageCtrl>, &ApplySkinImageAndText},
+    {CStandardListCtrl::kClassName, CtrlTable::List, &MakeCtrl<CStandardListCtrl>, &ApplyStandardListSettings},
 };
 
 } // namespace

@@ -1,0 +1,102 @@
+#include "skin/BasicHeaderCtrl.h"
+
+#include "platform/gfx/Graphics.h"
+#include "platform/ui/ListView.h"
+
+#include <chrono>
+
+namespace {
+
+constexpr size_t kMaxTitle = 255;
+constexpr std::chrono::milliseconds kHoverDelay{1};
+
+} // namespace
+
+int32_t ScaleHeaderHeight(int32_t proposed, float heightScale) {
+    return static_cast<int32_t>(static_cast<float>(proposed) * heightScale);
+}
+
+std::string HeaderTitle(std::string title) {
+    // Count characters, not bytes: a cut never splits one.
+    size_t characters = 0;
+    for (size_t i = 0; i < title.size(); ++i) {
+        const bool starts = (static_cast<unsigned char>(title[i]) & 0xC0) != 0x80;
+        if (starts && ++characters > kMaxTitle) {
+            title.resize(i);
+            break;
+        }
+    }
+    return title;
+}
+
+void CBasicHeaderCtrl::SetHeightScale(float scale) {
+    heightScale = scale;
+    if (platform::ListView* list = List()) {
+        list->UpdateLayout();
+    }
+}
+
+platform::HeaderLayout CBasicHeaderCtrl::OnLayout(const platform::Rect& area) {
+    platform::HeaderLayout layout = HeaderView::OnLayout(area);
+    const int32_t height = ScaleHeaderHeight(layout.header.Height(), heightScale);
+    layout.header.bottom = area.top + height;
+    layout.rows.top = area.top + height;
+    return layout;
+}
+
+void CBasicHeaderCtrl::OnPaint(platform::Surface& surface) {
+    surface.Clear();
+    DrawHeader(surface);
+}
+
+void CBasicHeaderCtrl::DrawHeader(platform::Surface& surface) {
+    {
+        platform::Graphics graphics(surface);
+        DrawBackground(Parent(), this, graphics, surface);
+    }
+    DrawHeaderItems(surface);
+}
+
+void CStandardHeaderCtrl::SetClipImage(const std::string& path) {
+    clipImage = platform::Image::Load(path);
+    clipWidth = clipImage->Width();
+    clipHeight = clipImage->Height();
+}
+
+void CStandardHeaderCtrl::DrawHeaderItems(platform::Surface& surface) {
+    platform::Graphics graphics(surface);
+    const platform::Rect client = ClientRect();
+    const platform::Rect source{0, 0, imageWidth - kUnusedRight, imageHeight - kUnusedBottom};
+    if (bgImage && !source.IsEmpty()) {
+        graphics.DrawImage(*bgImage, source, client);
+    }
+    const platform::TextFormat centred{platform::TextAlign::Center, platform::TextAlign::Center, false};
+    for (int32_t i = 0; i < ItemCount(); ++i) {
+        const std::optional<std::string> title = ItemText(i);
+        const std::optional<platform::Rect> r = ItemRect(i);
+        if (!title || !r) {
+            break;
+        }
+        if (r->left == r->right) {
+            continue;
+        }
+        if (clipImage) {
+            graphics.DrawImage(*clipImage, {r->right, r->top + 4});
+        }
+        graphics.DrawText(HeaderTitle(*title), textFont,
+                          {double(r->left), double(r->top + 3), double(r->Width()), double(r->Height() - 3)},
+                          textColor, centred);
+    }
+}
+
+void CStandardHeaderCtrl::OnMouseMove(const platform::Event&) {
+    if (mouseOver == 0) {
+        mouseOver = 1;
+        mouseOver = TrackMouse(kHoverDelay) ? 1 : 0;
+    }
+}
+
+void CStandardHeaderCtrl::OnMouseLeave() {
+    mouseOver = 0;
+    Invalidate();
+}
