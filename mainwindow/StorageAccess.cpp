@@ -40,7 +40,7 @@ bool ShowsServer(std::string_view text, std::string_view address) {
 }
 
 void CloseShareWindows(platform::StoragePlatform& platform, std::string_view address) {
-    for (const platform::TopLevelWindow& window : platform.TopLevelWindows()) {
+    for (const platform::DesktopWindow& window : platform.TopLevelWindows()) {
         if (platform::IsFileManagerClass(window.instance, window.className) && ShowsServer(window.title, address)) {
             platform.CloseWindow(window.id);
         }
