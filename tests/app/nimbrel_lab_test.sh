@@ -42,9 +42,10 @@ printf '[%s]' "\$@" >> "$work/xdg-open.log"
 echo >> "$work/xdg-open.log"
 STUB
 chmod +x "$work/bin/xdg-open"
-export XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/run LC_ALL=en_US.UTF-8
+export XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/run
 export PATH=$work/bin:$PATH NIMBREL_STATE_FILE=$work/state
-in_a() { ip netns exec "$LAB_NS_A" "$@"; }
+# The program reads its language from the locale variables.
+in_a() { ip netns exec "$LAB_NS_A" env LC_ALL=en_US.UTF-8 "$@"; }
 
 # Two simulated devices on side B.
 ip -n "$LAB_NS_B" addr add 10.77.0.3/24 dev "$LAB_DEV_B"
@@ -99,19 +100,17 @@ wait_for 30 test -s "$work/xdg-open.log" || fail "Log In started no opener"
 [ "$(cat "$work/xdg-open.log")" = "[http://$selected]" ] || fail "opener got: $(cat "$work/xdg-open.log")"
 
 # A second copy raises the first (here above a window covering it) and ends with 0.
+# xwininfo lists the root's children from the top of the stack down.
+top_is() { xwininfo -root -children 2>/dev/null | grep -E '"(Nimbrel|xmessage)"' | head -1 | grep -q "\"$1\""; }
 xmessage -geometry "+$wx+$wy" "covering window" &
 pids+=($!)
-wait_for 50 bash -c "xwininfo -root -children | grep -q '\"xmessage\"'" || fail "no covering window"
-top_child() { xwininfo -root -children | grep -E '"(Nimbrel|xmessage)"' | tail -1; }
-wait_for 20 bash -c "xwininfo -root -children | grep -E '\"(Nimbrel|xmessage)\"' | tail -1 | grep -q xmessage" ||
-  fail "covering window is not on top"
+wait_for 50 top_is xmessage || fail "the covering window is not on top"
 set +e
 in_a "$nimbrel" 2> "$work/second.err"
 code=$?
 set -e
 [ "$code" -eq 0 ] || fail "second nimbrel exited $code: $(cat "$work/second.err")"
-wait_for 20 bash -c "xwininfo -root -children | grep -E '\"(Nimbrel|xmessage)\"' | tail -1 | grep -q Nimbrel" ||
-  fail "the running window was not raised: $(top_child)"
+wait_for 20 top_is Nimbrel || fail "the running window was not raised"
 kill -0 "$first" || fail "the first nimbrel ended"
 
 # Esc ends the first one with 0.
