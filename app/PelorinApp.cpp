@@ -38,6 +38,7 @@ bool CPelorinApp::InitInstance() {
         return false;
     }
     platform::InitGraphics();
+    EnsureDataHome();
     if (!InstallDataFiles()) {
         ReportInstallFailure();
         exitCode = kExitFailure;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <optional>
 #include <string>
 #include <vector>
@@ -88,8 +89,9 @@ TEST_F(StartUp, FailedInstallationSaysSoInTheLanguageOfTheLayout) {
         {"zh_TW.UTF-8", "創建配置文件失敗!"},
         {"de_DE.UTF-8", "Failed to create the configuration file!"},
     };
-    // The data home does not exist: its folder cannot be made one level down.
-    ScopedVariable dataHome("XDG_DATA_HOME", (runtime.Path() / "missing" / "share").string());
+    // The data home cannot be made: a file stands where one of its folders would be.
+    std::ofstream(runtime.Path() / "file") << "x";
+    ScopedVariable dataHome("XDG_DATA_HOME", (runtime.Path() / "file" / "share").string());
     for (const Case& c : cases) {
         ScopedVariable all("LC_ALL", c.locale);
         const auto [code, err] = Start(platform::BackendKind::Headless);
