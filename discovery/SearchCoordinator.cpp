@@ -5,11 +5,14 @@
 #include <net/if.h>
 #include <netinet/in.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
 #include "discovery/DiscoveryLog.h"
 #include "discovery/SearchDeviceBroadcastThread.h"
+#include "discovery/SearchDeviceMultiCommandThead.h"
+#include "discovery/SearchDeviceMulticastThread.h"
 #include "discovery/SearchPacket.h"
 
 SearchCoordinator::SearchCoordinator() = default;
@@ -21,12 +24,25 @@ void SearchCoordinator::StartSearchDevice() {
   broadcast->Init(nullptr, discovery::BroadcastPort, false);
   SearchThreadList.push_back({"", std::move(broadcast)});
 
+  auto multicast = std::make_unique<CSearchDeviceMulticastThread>(*this);
+  multicast->Init(nullptr, discovery::SsdpPort, false);
+  SearchThreadList.push_back({"", std::move(multicast)});
+
   CreateMultiCommandThreads();
 }
 
 void SearchCoordinator::CreateMultiCommandThreads() {
   std::vector<std::string> addresses;
   GetLocalIPList(addresses);
+  for (const std::string& address : addresses) {
+    const bool served = std::any_of(SearchThreadList.begin(), SearchThreadList.end(),
+                                    [&](const SearchThreadItem& item) { return item.localAddress == address; });
+    if (served) continue;
+    auto worker = std::make_unique<CSearchDeviceMultiCommandThead>(*this);
+    worker->Init(address.c_str(), NextMultiCommandPort, true);
+    SearchThreadList.push_back({address, std::move(worker)});
+    NextMultiCommandPort += discovery::MultiCommandPortStep;
+  }
 }
 
 int SearchCoordinator::SendSearchDeviceCommand() {
@@ -48,6 +64,10 @@ int SearchCoordinator::SendSearchCommandToAll(const SearchPacket& request) {
 void SearchCoordinator::ExitSearchDevice() {
   for (const SearchThreadItem& item : SearchThreadList) item.worker->Exit();
   WriteLogExitLine();
+}
+
+void SearchCoordinator::WaitUntilStopped() {
+  for (const SearchThreadItem& item : SearchThreadList) item.worker->WaitUntilStopped();
 }
 
 void SearchCoordinator::HandleFindDevice(const DeviceEntry& entry, int handle) {
@@ -93,3 +113,5 @@ void StartSearchDevice() { GetSearchCoordinator().StartSearchDevice(); }
 int SendSearchDeviceCommand() { return GetSearchCoordinator().SendSearchDeviceCommand(); }
 
 void ExitSearchDevice() { GetSearchCoordinator().ExitSearchDevice(); }
+
+void WaitSearchDeviceStopped() { GetSearchCoordinator().WaitUntilStopped(); }

@@ -37,8 +37,11 @@ class SearchCoordinator {
   // One search cycle: workers brought up to date, each one's last report
   // forgotten, each one's request sent.
   int SendSearchDeviceCommand();
-  // Tells every worker to exit and writes the log's closing line.
+  // Tells every worker to exit and writes the log's closing line. It does not
+  // wait for the receive threads.
   void ExitSearchDevice();
+  // Waits until every receive thread has returned (after ExitSearchDevice).
+  void WaitUntilStopped();
 
   // Called by the workers' threads with each accepted entry; the handle is the
   // worker's port. Calls FindDeviceCallback under FindDeviceMutex.
@@ -70,3 +73,4 @@ SearchCoordinator& GetSearchCoordinator();
 void StartSearchDevice();
 int SendSearchDeviceCommand();
 void ExitSearchDevice();
+void WaitSearchDeviceStopped();

@@ -52,6 +52,11 @@ class CSearchDeviceThread {
   // Shared steps of the CreateWorkThread versions.
   void StartReceiveThread();
   void ReportStartFailure(const std::exception& error);
+  template <class Option>
+  void SetSocketOption(const Option& option) {
+    std::lock_guard guard(socketLock);
+    socket.set_option(option);
+  }
   // Sends one datagram under the socket lock; throws boost::system::system_error.
   void SendDatagram(const void* data, std::size_t size, const boost::asio::ip::udp::endpoint& target);
   // Replaces lastDevice with entry unless entry repeats it. On a repeat,

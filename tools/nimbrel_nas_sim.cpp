@@ -9,6 +9,7 @@
 #include <boost/asio/steady_timer.hpp>
 
 #include "tools/BroadcastResponder.h"
+#include "tools/CommandLine.h"
 #include "tools/SimOptions.h"
 
 namespace {
@@ -33,14 +34,7 @@ int main(int argc, char** argv) {
   std::string error;
   bool help = false;
   const auto options = ParseSimOptions({argv + 1, argv + argc}, error, help);
-  if (!options) {
-    std::cerr << "nimbrel-nas-sim: " << error << "\n" << Usage;
-    return 2;
-  }
-  if (help) {
-    std::cout << Usage;
-    return 0;
-  }
+  if (const auto code = ExitCodeForArguments("nimbrel-nas-sim", Usage, options, error, help)) return *code;
   try {
     boost::asio::io_context io;
     BroadcastResponder broadcast(io, *options);

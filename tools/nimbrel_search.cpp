@@ -11,6 +11,7 @@
 
 #include "discovery/DeviceTable.h"
 #include "discovery/SearchCoordinator.h"
+#include "tools/CommandLine.h"
 #include "tools/DeviceListPrinter.h"
 #include "tools/SearchOptions.h"
 
@@ -28,14 +29,7 @@ int main(int argc, char** argv) {
   std::string error;
   bool help = false;
   const auto options = ParseSearchOptions({argv + 1, argv + argc}, error, help);
-  if (!options) {
-    std::cerr << "nimbrel-search: " << error << "\n" << Usage;
-    return 2;
-  }
-  if (help) {
-    std::cout << Usage;
-    return 0;
-  }
+  if (const auto code = ExitCodeForArguments("nimbrel-search", Usage, options, error, help)) return *code;
 
   // The log copies every line to standard output; keep that stream for the
   // result and let the copy go to stderr.
@@ -51,6 +45,7 @@ int main(int argc, char** argv) {
   SendSearchDeviceCommand();
   std::this_thread::sleep_for(std::chrono::milliseconds(options->milliseconds));
   ExitSearchDevice();
+  WaitSearchDeviceStopped();
 
   std::ostringstream out;
   if (options->json) {

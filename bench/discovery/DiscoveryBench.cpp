@@ -40,16 +40,18 @@ void BM_BroadcastReplyToTable(benchmark::State& state) {
   coordinator.FindDeviceCallback = &IntoBenchTable;
   CSearchDeviceBroadcastThread worker(coordinator);  // no socket: HandleRecvInfo only
 
+  // The same reporting address in every run, after devices - 1 others.
+  const std::string sender = "10.9.9.9";
   const auto devices = static_cast<int>(state.range(0));
   for (int i = 0; i < devices; ++i) {
     DeviceEntry entry;
     InitDeviceEntry(entry);
     entry.kind = 1;
     SetDeviceText(entry.device_id, "D" + std::to_string(i));
-    SetDeviceText(entry.ip_address, "10.1." + std::to_string(i / 256) + "." + std::to_string(i % 256));
+    SetDeviceText(entry.ip_address,
+                  i + 1 == devices ? sender : "10.1." + std::to_string(i / 256) + "." + std::to_string(i % 256));
     table.OnDeviceFound(entry);
   }
-  const std::string sender = "10.1." + std::to_string((devices - 1) / 256) + "." + std::to_string((devices - 1) % 256);
   const std::vector<char> replies[2] = {Reply("id=A1&host=NAS1&vendor=VendorA&product=HD100"),
                                         Reply("id=A1&host=NAS2&vendor=VendorA&product=HD100")};
   std::size_t turn = 0;

@@ -105,7 +105,7 @@ TEST_F(BroadcastSearchTest, SendFailureIsLoggedAndTheWorkerGoesOn) {
 
 TEST_F(BroadcastSearchTest, ExitStopsEveryWorkerAndClosesTheLog) {
   coordinator.ExitSearchDevice();
-  for (const SearchThreadItem& item : coordinator.Workers()) item.worker->WaitUntilStopped();
+  coordinator.WaitUntilStopped();
   const std::string text = log.Text();
   const std::size_t exitMessage = text.find("SendThread 67 : Exit Search Device Tread , bExitSock : 1  *[");
   const std::size_t closingLine = text.find("\r\n------Exit Log System-------\r\n");
