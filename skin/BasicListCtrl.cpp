@@ -52,6 +52,6 @@ void ApplyStandardListSettings(CBasicLayoutFrame& layout, const CtrlInfo& info, 
         window.SendMessage(platform::WM_SETFONT, reinterpret_cast<intptr_t>(font), 1);
     }
     if (auto* list = dynamic_cast<platform::ListView*>(&window)) {
-        list->SetTextColor(ToARGB(info.CtrlTextColorRgb));
+        list->SetItemTextColor(ToARGB(info.CtrlTextColorRgb));
     }
 }

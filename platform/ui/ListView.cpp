@@ -25,6 +25,15 @@ TextAlign ToTextAlign(ColumnAlign align) {
     return TextAlign::Near;
 }
 
+// Taken before and after an input, so the parent hears only of real changes.
+std::vector<bool> SelectionOf(const ListView& list) {
+    std::vector<bool> selected(size_t(list.ItemCount()));
+    for (int32_t i = 0; i < list.ItemCount(); ++i) {
+        selected[size_t(i)] = list.IsSelected(i);
+    }
+    return selected;
+}
+
 int32_t RowHeightFor(const Font& font) {
     // An unusable font still leaves rows a usable height.
     const int32_t line = std::max(12, int32_t(std::ceil(font.LineHeight())));
@@ -187,7 +196,7 @@ void ListView::SetItemFont(Font font) {
     Invalidate();
 }
 
-void ListView::SetTextColor(Argb color) {
+void ListView::SetItemTextColor(Argb color) {
     textColor_ = color;
     Invalidate();
 }
@@ -341,8 +350,6 @@ void ListView::PaintRows(Graphics& g) {
     }
 }
 
-void ListView::Notify(int code) { SendCommand(code); }
-
 void ListView::SelectOnly(int32_t row) {
     for (int32_t i = 0; i < ItemCount(); ++i) {
         SetSelected(i, i == row);
@@ -388,18 +395,6 @@ void ListView::MoveFocusTo(int32_t row, Modifiers modifiers) {
     EnsureVisible(row);
 }
 
-namespace {
-
-std::vector<bool> SelectionOf(const ListView& list) {
-    std::vector<bool> selected(size_t(list.ItemCount()));
-    for (int32_t i = 0; i < list.ItemCount(); ++i) {
-        selected[size_t(i)] = list.IsSelected(i);
-    }
-    return selected;
-}
-
-} // namespace
-
 void ListView::OnMouseDown(const Event& event) {
     if (event.button != MouseButton::Left) {
         return;
@@ -409,7 +404,7 @@ void ListView::OnMouseDown(const Event& event) {
     pressed_ = true;
     SetCapture();
     if (SelectionOf(*this) != before) {
-        Notify(LVN_ITEMCHANGED);
+        SendCommand(LVN_ITEMCHANGED);
     }
 }
 
@@ -421,7 +416,7 @@ void ListView::OnMouseUp(const Event& event) {
     const Tracker self = Track();
     ReleaseCapture();
     if (self.Alive()) {
-        Notify(NM_CLICK);
+        SendCommand(NM_CLICK);
     }
 }
 
@@ -433,10 +428,10 @@ void ListView::OnDoubleClick(const Event& event) {
     ClickRow(HitTest(event.point), event.modifiers);
     const Tracker self = Track();
     if (SelectionOf(*this) != before) {
-        Notify(LVN_ITEMCHANGED);
+        SendCommand(LVN_ITEMCHANGED);
     }
     if (self.Alive()) {
-        Notify(NM_DBLCLK);
+        SendCommand(NM_DBLCLK);
     }
 }
 
@@ -470,7 +465,7 @@ bool ListView::OnKeyDown(const Event& event) {
     const std::vector<bool> before = SelectionOf(*this);
     MoveFocusTo(to, event.modifiers);
     if (SelectionOf(*this) != before) {
-        Notify(LVN_ITEMCHANGED);
+        SendCommand(LVN_ITEMCHANGED);
     }
     return true;
 }

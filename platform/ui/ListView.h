@@ -88,8 +88,8 @@ public:
     void SetExtendedStyle(uint32_t style);
     const Font& ItemFont() const { return font_; }
     void SetItemFont(Font font);
-    Argb TextColor() const { return textColor_; }
-    void SetTextColor(Argb color);
+    Argb ItemTextColor() const { return textColor_; }
+    void SetItemTextColor(Argb color);
     void SetBackgroundColor(Argb color);
 
     // The header child. ReplaceHeader puts a subclass in its place; the list owns it.
@@ -141,7 +141,6 @@ private:
     void SelectRange(int32_t from, int32_t to);
     void ClickRow(int32_t row, Modifiers modifiers);
     void MoveFocusTo(int32_t row, Modifiers modifiers);
-    void Notify(int code);
     void UpdateScrollBar();
 
     std::vector<ListColumn> columns_;

@@ -249,7 +249,7 @@ TEST_F(ButtonsTest, DriftButtonTooltipMayBeEmpty) {
     EXPECT_EQ(drift.ToolTipWindow()->Text(), "");
 }
 
-TEST_F(ButtonsTest, UnreadableSkinShowsBackgroundAndText) {
+TEST_F(ButtonsTest, UnreadableSkinLeavesTheBackgroundShowing) {
     auto& button = top.AddChild(std::make_unique<CStandardButton>());
     button.SetPaintMode(PaintParentBG);
     button.SetBGImage(temp.File("missing.png"), 4, 0, 0);
