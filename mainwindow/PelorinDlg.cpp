@@ -232,7 +232,7 @@ void CPelorinDlg::OnLoginClicked() {
         return;
     const std::string& address = m_pDeviceList->ItemText(row, 1);
     // The list shows what devices sent; only a plain address may reach the opener.
-    if (IsDottedIPv4(address) && services.openUrl)
+    if (IsCanonicalIPv4(address) && services.openUrl)
         services.openUrl("http://" + address);
 }
 

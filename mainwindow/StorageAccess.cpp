@@ -14,7 +14,7 @@ bool IsAddressCharacter(char c) {
 
 } // namespace
 
-bool IsDottedIPv4(std::string_view address) {
+bool IsCanonicalIPv4(std::string_view address) {
     in_addr parsed{};
     // inet_pton takes exactly four decimal parts of 0 to 255: no shorthand, no spaces.
     // It stops at a NUL, which must therefore not hide a tail it never saw.
@@ -70,7 +70,7 @@ void DeleteMappedDrivesToServer(platform::StoragePlatform& platform, std::string
 }
 
 bool OpenDeviceStorage(platform::StoragePlatform& platform, ShareWindowOpener& opener, std::string_view address) {
-    if (!IsDottedIPv4(address)) {
+    if (!IsCanonicalIPv4(address)) {
         return false;
     }
     CloseShareWindows(platform, address);
