@@ -269,35 +269,29 @@ intptr_t CPelorinDlg::OnRaiseInstance(intptr_t, intptr_t) {
 }
 
 void CPelorinDlg::OnCommand(int32_t childId, int32_t code) {
-    const Tracker self = Track();
-    switch (childId) {
-    case IDC_CLOSE_BUTTON:
-        if (code == platform::BN_CLICKED)
-            OnCloseClicked();
-        break;
-    case IDC_LOGIN_BUTTON:
-        if (code == platform::BN_CLICKED)
-            OnLoginClicked();
-        break;
-    case IDC_REFRESH_BUTTON:
-        if (code == platform::BN_CLICKED)
-            OnRefreshClicked();
-        break;
-    case IDC_STORAGE_BUTTON:
-        if (code == platform::BN_CLICKED)
-            OnStorageClicked();
-        break;
-    case IDC_DEVICE_LIST:
-        if (code == platform::NM_CLICK)
-            OnDeviceListClick();
-        else if (code == platform::NM_DBLCLK)
-            OnDeviceListDblClk();
-        break;
-    default:
-        return;
+    // The window's command map: which control's notification runs which handler.
+    struct Route {
+        int32_t id;
+        int32_t code;
+        void (CPelorinDlg::*handler)();
+    };
+    static constexpr Route kRoutes[] = {
+        {IDC_CLOSE_BUTTON, platform::BN_CLICKED, &CPelorinDlg::OnCloseClicked},
+        {IDC_LOGIN_BUTTON, platform::BN_CLICKED, &CPelorinDlg::OnLoginClicked},
+        {IDC_REFRESH_BUTTON, platform::BN_CLICKED, &CPelorinDlg::OnRefreshClicked},
+        {IDC_STORAGE_BUTTON, platform::BN_CLICKED, &CPelorinDlg::OnStorageClicked},
+        {IDC_DEVICE_LIST, platform::NM_CLICK, &CPelorinDlg::OnDeviceListClick},
+        {IDC_DEVICE_LIST, platform::NM_DBLCLK, &CPelorinDlg::OnDeviceListDblClk},
+    };
+    for (const Route& route : kRoutes) {
+        if (route.id == childId && route.code == code) {
+            const Tracker self = Track();
+            (this->*route.handler)();
+            if (self.Alive())
+                StateChanged();
+            return;
+        }
     }
-    if (self.Alive())
-        StateChanged();
 }
 
 intptr_t CPelorinDlg::OnMessage(uint32_t message, intptr_t wParam, intptr_t lParam) {

@@ -12,8 +12,8 @@ trap '[ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null; wait 2>/dev/null; rm -rf
 
 mkdir -p "$work/data" "$work/run"
 chmod 700 "$work/run"
-export XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/run LC_ALL=en_US.UTF-8
+export XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/run
 
 ip netns exec "$LAB_NS_B" "$build/tools/nimbrel-nas-sim" --id B1 --host NAS-ONE --product HD100 &
 sim_pid=$!
-ip netns exec "$LAB_NS_A" "$build/bench/app/app_startup_bench" "$build/app/nimbrel" "$runs"
+ip netns exec "$LAB_NS_A" env LC_ALL=en_US.UTF-8 "$build/bench/app/app_startup_bench" "$build/app/nimbrel" "$runs"
