@@ -77,12 +77,7 @@ CPelorinDlg::CPelorinDlg(PelorinDlgServices services) : services(std::move(servi
     SetMaskBitmap(PicturePath("\\SearchDevice_BlackGround.bmp"));
 }
 
-CPelorinDlg::~CPelorinDlg() {
-    // The controls go with the bases; nothing may reach them through these afterwards.
-    m_pDeviceList = nullptr;
-    m_pSearchHint = nullptr;
-    m_pCloseButton = m_pLoginButton = m_pRefreshButton = m_pStorageButton = nullptr;
-}
+CPelorinDlg::~CPelorinDlg() = default;
 
 int CPelorinDlg::DoModal() {
     if (!Create())
