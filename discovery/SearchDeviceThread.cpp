@@ -12,6 +12,24 @@
 
 using boost::asio::ip::udp;
 
+namespace {
+
+// Dotted text of a sender's address, without the printf that inet_ntop
+// spends on every datagram.
+void SetDottedText(std::string& text, const boost::asio::ip::address_v4& address) {
+  const auto bytes = address.to_bytes();
+  text.clear();
+  for (std::size_t i = 0; i < bytes.size(); ++i) {
+    if (i > 0) text += '.';
+    const unsigned value = bytes[i];
+    if (value >= 100) text += static_cast<char>('0' + value / 100);
+    if (value >= 10) text += static_cast<char>('0' + value / 10 % 10);
+    text += static_cast<char>('0' + value % 10);
+  }
+}
+
+}  // namespace
+
 CSearchDeviceThread::CSearchDeviceThread(SearchCoordinator& coordinator) : coordinator(coordinator) {
   InitDeviceEntry(lastDevice);
 }
@@ -124,6 +142,7 @@ int CSearchDeviceThread::Run() {
   try {
     WriteLog("SendThread %d : Begin Search Device Work Thread  ", nPort);
     udp::endpoint sender;
+    std::string senderIP;
     // One byte beyond the largest datagram holds the terminating zero.
     std::array<char, discovery::MaxDatagramSize + 1> buffer{};
     while (!bExitSock) {
@@ -137,7 +156,7 @@ int CSearchDeviceThread::Run() {
       if (bExitSock) break;
       if (error || count == 0 || count > discovery::MaxDatagramSize) continue;
       buffer[count] = '\0';
-      const std::string senderIP = sender.address().to_string();
+      SetDottedText(senderIP, sender.address().to_v4());
       WriteLog("SendThread %d : Recive Socket Protocol IP : %s, nLen : %d  ", nPort, senderIP.c_str(),
                static_cast<int>(count));
       HandleRecvInfo(buffer.data(), static_cast<int>(count), senderIP);

@@ -1,14 +1,12 @@
 #include "tools/BroadcastResponder.h"
 
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <iterator>
 
-#include <boost/asio/steady_timer.hpp>
-
 #include "discovery/Protocol.h"
 #include "discovery/SearchPacket.h"
+#include "tools/DelayedSend.h"
 
 using boost::asio::ip::udp;
 
@@ -30,7 +28,12 @@ std::vector<char> BuildBroadcastReply(const SimOptions& options) {
 }
 
 BroadcastResponder::BroadcastResponder(boost::asio::io_context& io, const SimOptions& options)
-    : io(io), options(options), reply(BuildBroadcastReply(options)), listener(io), sender(io) {
+    : io(io),
+      options(options),
+      reply(BuildBroadcastReply(options)),
+      recorder(options.recordFile),
+      listener(io),
+      sender(io) {
   listener.open(udp::v4());
   listener.set_option(boost::asio::socket_base::reuse_address(true));
   listener.bind(udp::endpoint(boost::asio::ip::address_v4::any(), discovery::BroadcastReplyPort));
@@ -47,7 +50,7 @@ void BroadcastResponder::Receive() {
                               [this](const boost::system::error_code& error, std::size_t length) {
                                 if (error == boost::asio::error::operation_aborted) return;
                                 if (!error) {
-                                  Record(length);
+                                  recorder.Record(requester, buffer.data(), length);
                                   if (length == sizeof(SearchPacket) &&
                                       static_cast<std::uint8_t>(buffer[0]) == discovery::SearchRequestOpcode) {
                                     Answer(requester);
@@ -58,22 +61,5 @@ void BroadcastResponder::Receive() {
 }
 
 void BroadcastResponder::Answer(const udp::endpoint& target) {
-  auto timer = std::make_shared<boost::asio::steady_timer>(io, std::chrono::milliseconds(options.delayMs));
-  timer->async_wait([this, timer, target](const boost::system::error_code& error) {
-    if (error) return;
-    udp::socket& from = sender.is_open() ? sender : listener;
-    boost::system::error_code ignored;
-    from.send_to(boost::asio::buffer(reply), target, 0, ignored);
-  });
-}
-
-void BroadcastResponder::Record(std::size_t length) {
-  if (options.recordFile.empty()) return;
-  std::ofstream file(options.recordFile, std::ios::app);
-  for (std::size_t i = 0; i < length; ++i) {
-    char hex[3];
-    std::snprintf(hex, sizeof hex, "%02x", static_cast<unsigned char>(buffer[i]));
-    file << hex;
-  }
-  file << '\n';
+  SendLater(io, sender.is_open() ? sender : listener, std::string(reply.begin(), reply.end()), target, options.delayMs);
 }

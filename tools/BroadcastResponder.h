@@ -9,6 +9,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/udp.hpp>
 
+#include "tools/RequestRecorder.h"
 #include "tools/SimOptions.h"
 
 // The reply datagram the options describe.
@@ -23,11 +24,11 @@ class BroadcastResponder {
  private:
   void Receive();
   void Answer(const boost::asio::ip::udp::endpoint& requester);
-  void Record(std::size_t length);
 
   boost::asio::io_context& io;
   const SimOptions& options;
   std::vector<char> reply;
+  RequestRecorder recorder;
   boost::asio::ip::udp::socket listener;
   boost::asio::ip::udp::socket sender;
   boost::asio::ip::udp::endpoint requester;

@@ -34,13 +34,20 @@ std::optional<SearchOptions> ParseSearchOptions(const std::vector<std::string>& 
         return std::nullopt;
       }
       options.milliseconds = *seconds;
+    } else if (argument == "--cycles" && hasValue) {
+      const std::string& value = arguments[++i];
+      const auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), options.cycles);
+      if (status != std::errc() || end != value.data() + value.size() || options.cycles < 1 || options.cycles > 100) {
+        error = "--cycles wants a whole number from 1 to 100, not '" + value + "'";
+        return std::nullopt;
+      }
     } else if (argument == "--log" && hasValue) {
       options.logFile = arguments[++i];
       if (options.logFile.empty()) {
         error = "--log wants a file path";
         return std::nullopt;
       }
-    } else if (argument == "--seconds" || argument == "--log") {
+    } else if (argument == "--seconds" || argument == "--cycles" || argument == "--log") {
       error = argument + " wants a value";
       return std::nullopt;
     } else {

@@ -6,7 +6,8 @@
 #include <vector>
 
 struct SearchOptions {
-  int milliseconds = 10000;  // wait after the search
+  int milliseconds = 10000;  // wait after each search
+  int cycles = 1;            // searches, one wait apart
   bool json = false;
   std::string logFile;  // empty: log off
 };

@@ -22,6 +22,9 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& argume
   help = false;
   using Setter = std::function<bool(const std::string&)>;
   auto text = [](std::string& field) { return Setter([&field](const std::string& v) { return field = v, true; }); };
+  auto list = [](std::vector<std::string>& field) {
+    return Setter([&field](const std::string& v) { return field.push_back(v), true; });
+  };
   auto number = [](int& field, int low, int high) {
     return Setter([&field, low, high](const std::string& v) { return ParseInt(v, low, high, field); });
   };
@@ -40,11 +43,27 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& argume
       {"--record", text(options.recordFile)},
       {"--ready-file", text(options.readyFile)},
       {"--ms", number(options.milliseconds, 0, 3600000)},
+      {"--os-version", text(options.osVersion)},
+      {"--extra", text(options.extra)},
+      {"--location", text(options.location)},
+      {"--header", list(options.headers)},
+      {"--omit", list(options.omit)},
+      {"--response-file", text(options.responseFile)},
+      {"--notify-file", text(options.notifyFile)},
+  };
+  const std::map<std::string, std::function<void()>> flags = {
+      {"--no-broadcast", [&] { options.broadcast = false; }},
+      {"--no-ssdp", [&] { options.ssdp = false; }},
+      {"--notify", [&] { options.notify = true; }},
   };
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];
     if (argument == "--help" || argument == "-h") {
       help = true;
+      continue;
+    }
+    if (const auto flag = flags.find(argument); flag != flags.end()) {
+      flag->second();
       continue;
     }
     const auto setter = setters.find(argument);

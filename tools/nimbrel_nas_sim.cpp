@@ -1,9 +1,12 @@
 // nimbrel-nas-sim: a simulated storage device for the namespace lab. It
-// answers the broadcast probe until interrupted or its run time is over.
+// answers the broadcast probe and SSDP searches, and announces itself, until
+// interrupted or its run time is over.
 
 #include <chrono>
 #include <fstream>
+#include <functional>
 #include <iostream>
+#include <optional>
 
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
@@ -11,6 +14,7 @@
 #include "tools/BroadcastResponder.h"
 #include "tools/CommandLine.h"
 #include "tools/SimOptions.h"
+#include "tools/SsdpResponder.h"
 
 namespace {
 
@@ -26,7 +30,17 @@ constexpr const char* Usage =
     "  --delay-ms N       wait before answering\n"
     "  --record F         append each request received to F as a hex line\n"
     "  --ready-file F     create F once listening\n"
-    "  --ms N             run N milliseconds (default: until SIGINT/SIGTERM)\n";
+    "  --ms N             run N milliseconds (default: until SIGINT/SIGTERM)\n"
+    "SSDP (answers M-SEARCH for the storage device type on 239.143.255.250:1900):\n"
+    "  --no-broadcast / --no-ssdp   leave one of the two protocols out\n"
+    "  --os-version V, --extra E    the SERVER header's version and last piece\n"
+    "  --location URL     LOCATION header (default http://ADDRESS:8080/desc.xml)\n"
+    "  --header 'NAME: value'       replace or add a header (repeatable)\n"
+    "  --omit NAME        leave a header out (repeatable)\n"
+    "  --response-file F  answer with F's bytes\n"
+    "  --notify           ssdp:alive at start, ssdp:byebye at exit\n"
+    "  --notify-file F    announce with F's bytes instead\n"
+    "  SIGUSR1 sends ssdp:alive, SIGUSR2 ssdp:byebye.\n";
 
 }  // namespace
 
@@ -37,10 +51,22 @@ int main(int argc, char** argv) {
   if (const auto code = ExitCodeForArguments("nimbrel-nas-sim", Usage, options, error, help)) return *code;
   try {
     boost::asio::io_context io;
-    BroadcastResponder broadcast(io, *options);
+    std::optional<BroadcastResponder> broadcast;
+    if (options->broadcast) broadcast.emplace(io, *options);
+    std::optional<SsdpResponder> ssdp;
+    if (options->ssdp) ssdp.emplace(io, *options);
 
-    boost::asio::signal_set signals(io, SIGINT, SIGTERM);
-    signals.async_wait([&io](const boost::system::error_code&, int) { io.stop(); });
+    boost::asio::signal_set stop(io, SIGINT, SIGTERM);
+    stop.async_wait([&io](const boost::system::error_code&, int) { io.stop(); });
+    boost::asio::signal_set announce(io, SIGUSR1, SIGUSR2);
+    std::function<void()> waitForAnnounce = [&] {
+      announce.async_wait([&](const boost::system::error_code& error, int signal) {
+        if (error) return;
+        if (ssdp) ssdp->SendNotify(signal == SIGUSR1 ? "ssdp:alive" : "ssdp:byebye");
+        waitForAnnounce();
+      });
+    };
+    waitForAnnounce();
     boost::asio::steady_timer deadline(io);
     if (options->milliseconds >= 0) {
       deadline.expires_after(std::chrono::milliseconds(options->milliseconds));
@@ -48,8 +74,10 @@ int main(int argc, char** argv) {
         if (!e) io.stop();
       });
     }
+    if (ssdp && options->notify) ssdp->SendNotify("ssdp:alive");
     if (!options->readyFile.empty()) std::ofstream(options->readyFile) << "ready\n";
     io.run();
+    if (ssdp && options->notify) ssdp->SendNotify("ssdp:byebye");
   } catch (const std::exception& e) {
     std::cerr << "nimbrel-nas-sim: " << e.what() << "\n";
     return 1;

@@ -1,4 +1,4 @@
-// nimbrel-search: runs discovery as the program does (workers started, one
+// nimbrel-search: runs discovery as the program does (workers started, a
 // search cycle), waits, and prints the devices found.
 
 #include <unistd.h>
@@ -18,8 +18,9 @@
 namespace {
 
 constexpr const char* Usage =
-    "usage: nimbrel-search [--seconds N] [--json] [--log FILE]\n"
+    "usage: nimbrel-search [--seconds N] [--cycles N] [--json] [--log FILE]\n"
     "  --seconds N  wait N seconds (fractions allowed) for answers after the search (default 10)\n"
+    "  --cycles N   search N times, each followed by the wait (default 1)\n"
     "  --json       print a JSON array with every field of each device\n"
     "  --log FILE   write the discovery log to FILE (its copy goes to stderr)\n";
 
@@ -42,8 +43,10 @@ int main(int argc, char** argv) {
 
   DeviceTable& table = GetDeviceTable();
   InitDeviceTable(table, options->logFile.empty() ? nullptr : options->logFile.c_str());
-  SendSearchDeviceCommand();
-  std::this_thread::sleep_for(std::chrono::milliseconds(options->milliseconds));
+  for (int cycle = 0; cycle < options->cycles; ++cycle) {
+    SendSearchDeviceCommand();
+    std::this_thread::sleep_for(std::chrono::milliseconds(options->milliseconds));
+  }
   ExitSearchDevice();
   WaitSearchDeviceStopped();
 

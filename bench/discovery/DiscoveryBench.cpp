@@ -9,6 +9,7 @@
 #include "discovery/DeviceTable.h"
 #include "discovery/SearchCoordinator.h"
 #include "discovery/SearchDeviceBroadcastThread.h"
+#include "discovery/SearchDeviceMulticastThread.h"
 #include "discovery/SearchPacket.h"
 
 namespace {
@@ -62,5 +63,38 @@ void BM_BroadcastReplyToTable(benchmark::State& state) {
   benchmark::DoNotOptimize(table.CopyDevices().size());
 }
 BENCHMARK(BM_BroadcastReplyToTable)->Arg(1)->Arg(1024)->Repetitions(9)->ReportAggregatesOnly(true);
+
+// One typical SSDP response (about 300 bytes), parsed and accepted into the
+// table. Two responses that differ in the host name alternate, so each one is
+// news to the worker.
+void BM_SsdpResponseToTable(benchmark::State& state) {
+  DeviceTable table;
+  benchTable = &table;
+  SearchCoordinator coordinator;
+  coordinator.FindDeviceCallback = &IntoBenchTable;
+  CSearchDeviceMulticastThread worker(coordinator);  // no socket: HandleRecvInfo only
+
+  auto response = [](const std::string& host) {
+    return "HTTP/1.1 200 OK\r\n"
+           "CACHE-CONTROL: max-age=1800\r\n"
+           "DATE: Sat, 12 Dec 2026 17:00:00 GMT\r\n"
+           "EXT:\r\n"
+           "LOCATION: http://192.168.1.30:8080/desc.xml\r\n"
+           "SERVER: NUXA/2.1, UPnP/1.0, VendorA/" + host + "/HD100/rev2/b\r\n"
+           "ST: urn:schemas-upnp-org:device:HomeNasDevice:1\r\n"
+           "USN: uuid:0011-22::urn:schemas-upnp-org:device:HomeNasDevice:1\r\n"
+           "\r\n";
+  };
+  const std::string responses[2] = {response("NAS-1"), response("NAS-2")};
+  state.counters["bytes"] = static_cast<double>(responses[0].size());
+  std::size_t turn = 0;
+  for (auto _ : state) {
+    const std::string& text = responses[turn & 1];
+    worker.HandleRecvInfo(text.c_str(), static_cast<int>(text.size()), "192.168.1.30");
+    ++turn;
+  }
+  benchmark::DoNotOptimize(table.CopyDevices().size());
+}
+BENCHMARK(BM_SsdpResponseToTable)->Repetitions(9)->ReportAggregatesOnly(true);
 
 }  // namespace

@@ -17,9 +17,10 @@ TEST(SearchOptionsTest, GoodArguments) {
   EXPECT_EQ(options->milliseconds, 10000);
   EXPECT_FALSE(options->json);
 
-  options = ParseSearchOptions({"--seconds", "0.5", "--json", "--log", "/tmp/x"}, error, help);
+  options = ParseSearchOptions({"--seconds", "0.5", "--json", "--log", "/tmp/x", "--cycles", "3"}, error, help);
   ASSERT_TRUE(options);
   EXPECT_EQ(options->milliseconds, 500);
+  EXPECT_EQ(options->cycles, 3);
   EXPECT_TRUE(options->json);
   EXPECT_EQ(options->logFile, "/tmp/x");
 }
@@ -27,7 +28,7 @@ TEST(SearchOptionsTest, GoodArguments) {
 TEST(SearchOptionsTest, BadArgumentsGiveAMessage) {
   const std::vector<std::vector<std::string>> cases = {
       {"--seconds"}, {"--seconds", "-1"}, {"--seconds", "ten"}, {"--seconds", "1e9"},
-      {"--seconds", "nan"}, {"--log"}, {"--log", ""}, {"--verbose"}, {"extra"}};
+      {"--seconds", "nan"}, {"--log"}, {"--log", ""}, {"--verbose"}, {"extra"}, {"--cycles", "0"}, {"--cycles"}};
   for (const auto& arguments : cases) {
     std::string error;
     bool help = false;
@@ -39,9 +40,14 @@ TEST(SearchOptionsTest, BadArgumentsGiveAMessage) {
 TEST(SimOptionsTest, ValuesAndErrors) {
   std::string error;
   bool help = false;
-  auto options = ParseSimOptions({"--kind", "4", "--host", "NAS1", "--delay-ms", "20"}, error, help);
+  auto options = ParseSimOptions(
+      {"--kind", "4", "--host", "NAS1", "--delay-ms", "20", "--no-broadcast", "--header", "A: 1", "--header", "B:"},
+      error, help);
   ASSERT_TRUE(options);
   EXPECT_EQ(options->kind, 4);
+  EXPECT_FALSE(options->broadcast);
+  EXPECT_TRUE(options->ssdp);
+  EXPECT_EQ(options->headers, (std::vector<std::string>{"A: 1", "B:"}));
   EXPECT_EQ(options->delayMs, 20);
   EXPECT_EQ(ReplyText(*options), "id=SIM-0001&host=NAS1&vendor=SimVendor&product=SIM-100");
   for (const std::vector<std::string>& bad :

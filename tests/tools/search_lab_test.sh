@@ -27,10 +27,10 @@ sim() {
 }
 
 ip -n "$LAB_NS_B" addr add 10.77.0.3/24 dev "$LAB_DEV_B"
-sim --record "$work/requests" --text "id=A1&host=NAS1&vendor=V&product=P2"
-sim --address 10.77.0.3 --id B7 --host "NAS-2" --vendor Vend --product HD200 --delay-ms 100
-sim --address 10.77.0.3 --opcode 13 --id WRONG
-sim --address 10.77.0.3 --length 147 --id SHORT
+sim --no-ssdp --record "$work/requests" --text "id=A1&host=NAS1&vendor=V&product=P2"
+sim --no-ssdp --address 10.77.0.3 --id B7 --host "NAS-2" --vendor Vend --product HD200 --delay-ms 100
+sim --no-ssdp --address 10.77.0.3 --opcode 13 --id WRONG
+sim --no-ssdp --address 10.77.0.3 --length 147 --id SHORT
 
 in_a "$tools/nimbrel-search" --seconds 0.6 --json > "$work/out.json"
 cat "$work/out.json"
@@ -42,9 +42,9 @@ jq -e '.[] | select(.ip_address == "10.77.0.2") |
 jq -e '.[] | select(.ip_address == "10.77.0.3") | .device_id == "B7" and .host_name == "NAS-2"' \
   "$work/out.json" >/dev/null || fail "device B7 fields"
 
-# The probe on the wire: 0B 01 00 00 FF FF FF FF and 140 zero bytes.
-expected="0b010000ffffffff$(printf '0%.0s' $(seq 280))"
-[ "$(head -1 "$work/requests")" = "$expected" ] || fail "request bytes: $(head -1 "$work/requests")"
+# The probe on the wire, from port 67: 0B 01 00 00 FF FF FF FF and 140 zero bytes.
+expected="10.77.0.1:67 0b010000ffffffff$(printf '0%.0s' $(seq 280))"
+[ "$(head -1 "$work/requests")" = "$expected" ] || fail "request: $(head -1 "$work/requests")"
 
 # The default output: aligned columns; the log goes to its file and stderr.
 in_a "$tools/nimbrel-search" --seconds 0.3 --log "$work/log.txt" > "$work/out.txt" 2> "$work/err.txt"

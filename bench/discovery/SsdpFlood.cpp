@@ -1,0 +1,157 @@
+// Flood measurement for the SSDP worker, run by ssdp_flood.sh in the lab:
+//   discovery_flood send ADDRESS PORT COUNT    sends COUNT SSDP responses
+//   discovery_flood bare PORT COUNT            a bare blocking receive loop
+//   discovery_flood worker PORT COUNT          the multicast worker, log off
+// The receivers print "<mode> <handled> <seconds> <per second> <CPU us per
+// datagram>" once COUNT datagrams have arrived or nothing has come for a second.
+
+#include <netinet/in.h>
+#include <sys/socket.h>
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <thread>
+
+#include <boost/asio/ip/multicast.hpp>
+#include <boost/asio/ip/udp.hpp>
+
+#include "discovery/DeviceTable.h"
+#include "discovery/Protocol.h"
+#include "discovery/SearchCoordinator.h"
+#include "discovery/SearchDeviceMulticastThread.h"
+
+using boost::asio::ip::udp;
+using Clock = std::chrono::steady_clock;
+
+namespace {
+
+std::string Response(unsigned n) {
+  return "HTTP/1.1 200 OK\r\nCACHE-CONTROL: max-age=1800\r\nEXT:\r\n"
+         "LOCATION: http://10.77.0.2:8080/desc.xml\r\n"
+         "SERVER: NUXA/2.1, UPnP/1.0, VendorA/NAS-" + std::to_string(n % 2) + "/HD100/rev2/b\r\n"
+         "ST: urn:schemas-upnp-org:device:HomeNasDevice:1\r\n"
+         "USN: uuid:0011-22::urn:schemas-upnp-org:device:HomeNasDevice:1\r\n\r\n";
+}
+
+double ProcessCpuSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) / 1e9;
+}
+
+// Wall rate between the first and the last datagram, and the process's CPU
+// time per datagram, which the machine's other load does not inflate.
+void Report(const char* mode, long handled, Clock::time_point first, Clock::time_point last, double cpuStart) {
+  const double seconds = std::chrono::duration<double>(last - first).count();
+  const double cpu = ProcessCpuSeconds() - cpuStart;
+  std::printf("%s %ld %.3f %.0f %.2f\n", mode, handled, seconds, seconds > 0 ? handled / seconds : 0.0,
+              handled > 0 ? cpu * 1e6 / static_cast<double>(handled) : 0.0);
+}
+
+// The same socket the multicast worker opens: group member, shared port.
+void OpenLikeTheWorker(udp::socket& socket, int port) {
+  socket.open(udp::v4());
+  socket.set_option(boost::asio::ip::multicast::join_group(boost::asio::ip::make_address_v4(discovery::MulticastGroup)));
+  socket.set_option(boost::asio::socket_base::reuse_address(true));
+  socket.bind(udp::endpoint(udp::v4(), static_cast<unsigned short>(port)));
+}
+
+int Send(const std::string& address, int port, long count) {
+  boost::asio::io_context io;
+  udp::socket socket(io, udp::v4());
+  const udp::endpoint target(boost::asio::ip::make_address_v4(address), static_cast<unsigned short>(port));
+  const std::string messages[2] = {Response(0), Response(1)};
+  for (long i = 0; i < count; ++i) {
+    boost::system::error_code ignored;
+    socket.send_to(boost::asio::buffer(messages[i & 1]), target, 0, ignored);
+  }
+  return 0;
+}
+
+int Bare(int port, long count) {
+  boost::asio::io_context io;
+  udp::socket socket(io);
+  OpenLikeTheWorker(socket, port);
+  timeval limit{1, 0};
+  setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  std::puts("ready");
+  std::fflush(stdout);
+  const double cpuStart = ProcessCpuSeconds();
+  std::array<char, discovery::MaxDatagramSize + 1> buffer{};
+  long handled = 0;
+  Clock::time_point first, last;
+  while (handled < count) {
+    // The plain system call: Asio would wait on past the receive time-out.
+    sockaddr_in sender{};
+    socklen_t senderSize = sizeof sender;
+    const ssize_t length = ::recvfrom(socket.native_handle(), buffer.data(), discovery::MaxDatagramSize, MSG_TRUNC,
+                                      reinterpret_cast<sockaddr*>(&sender), &senderSize);
+    if (length < 0) {
+      if (handled > 0) break;
+      continue;
+    }
+    if (length == 0 || length > static_cast<ssize_t>(discovery::MaxDatagramSize)) continue;
+    buffer[static_cast<std::size_t>(length)] = '\0';
+    last = Clock::now();
+    if (handled++ == 0) first = last;
+  }
+  Report("bare", handled, first, last, cpuStart);
+  return 0;
+}
+
+// Counts what the worker's receive loop hands to its parser.
+class CountingWorker : public CSearchDeviceMulticastThread {
+ public:
+  using CSearchDeviceMulticastThread::CSearchDeviceMulticastThread;
+  ~CountingWorker() override { StopAndJoin(); }
+  void HandleRecvInfo(const char* data, int length, const std::string& senderIP) override {
+    CSearchDeviceMulticastThread::HandleRecvInfo(data, length, senderIP);
+    const auto now = Clock::now().time_since_epoch().count();
+    if (handled.fetch_add(1, std::memory_order_relaxed) == 0) first = now;
+    last.store(now, std::memory_order_relaxed);
+  }
+  std::atomic<long> handled{0};
+  std::atomic<Clock::rep> first{0}, last{0};
+};
+
+int Worker(int port, long count) {
+  SearchCoordinator coordinator;
+  coordinator.FindDeviceCallback = &OnDeviceFound;
+  CountingWorker worker(coordinator);
+  worker.Init(nullptr, port, false);
+  if (!worker.IsListening()) return 1;
+  std::puts("ready");
+  std::fflush(stdout);
+  const double cpuStart = ProcessCpuSeconds();
+  long seen = 0;
+  auto lastChange = Clock::now();
+  while (worker.handled < count) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    if (worker.handled != seen) {
+      seen = worker.handled;
+      lastChange = Clock::now();
+    } else if (seen > 0 && Clock::now() - lastChange > std::chrono::seconds(1)) {
+      break;
+    }
+  }
+  worker.Exit();
+  worker.WaitUntilStopped();
+  Report("worker", worker.handled, Clock::time_point(Clock::duration(worker.first.load())),
+         Clock::time_point(Clock::duration(worker.last.load())), cpuStart);
+  return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string mode = argc > 1 ? argv[1] : "";
+  if (mode == "send" && argc == 5) return Send(argv[2], std::stoi(argv[3]), std::stol(argv[4]));
+  if (mode == "bare" && argc == 4) return Bare(std::stoi(argv[2]), std::stol(argv[3]));
+  if (mode == "worker" && argc == 4) return Worker(std::stoi(argv[2]), std::stol(argv[3]));
+  std::fputs("usage: discovery_flood send ADDRESS PORT COUNT | bare PORT COUNT | worker PORT COUNT\n", stderr);
+  return 2;
+}

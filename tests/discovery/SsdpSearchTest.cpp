@@ -1,0 +1,246 @@
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include <boost/asio/ip/multicast.hpp>
+
+#include "discovery/DeviceTable.h"
+#include "discovery/Protocol.h"
+#include "discovery/SearchCoordinator.h"
+#include "discovery/SearchDeviceMultiCommandThead.h"
+#include "discovery/SearchDeviceMulticastThread.h"
+#include "tests/discovery/DiscoveryTestSupport.h"
+#include "tests/discovery/PrivateNetwork.h"
+
+namespace {
+
+using boost::asio::ip::udp;
+using testnet::SendUdp;
+
+const std::string Response =
+    "HTTP/1.1 200 OK\r\n"
+    "LOCATION: http://192.168.1.30:8080/desc.xml\r\n"
+    "SERVER: NUXA/2.1, UPnP/1.0, VendorA/NAS-1/HD100/rev2/b\r\n"
+    "USN: uuid:0011-22::upnp:rootdevice\r\n\r\n";
+
+std::string Notify(const std::string& nts, const std::string& id = "0011-22") {
+  return "NOTIFY * HTTP/1.1\r\nHOST: 239.143.255.250:1900\r\nNT: upnp:rootdevice\r\nNTS: " + nts +
+         "\r\nSERVER: NUXA/2.1, UPnP/1.0, VendorA/NAS-1/HD100\r\nUSN: uuid:" + id + "::upnp:rootdevice\r\n\r\n";
+}
+
+// Loopback carries the group in the private namespace.
+void RequireLoopbackMulticast() {
+  ASSERT_TRUE(testnet::RunIp({"link", "set", "lo", "multicast", "on"}));
+  ASSERT_TRUE(testnet::RunIp({"route", "replace", "224.0.0.0/4", "dev", "lo"}));
+}
+
+// A device's socket on the group port, sharing it with the worker.
+struct GroupListener {
+  GroupListener() : socket(io, udp::v4()) {
+    socket.set_option(boost::asio::socket_base::reuse_address(true));
+    socket.set_option(boost::asio::ip::multicast::join_group(boost::asio::ip::make_address_v4(discovery::MulticastGroup)));
+    socket.bind(udp::endpoint(udp::v4(), discovery::SsdpPort));
+    timeval limit{2, 0};
+    setsockopt(socket.native_handle(), SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+  }
+  // The next datagram that is not a device message, with its sender.
+  std::string Receive(udp::endpoint& sender) {
+    std::array<char, 2048> buffer{};
+    boost::system::error_code error;
+    const std::size_t length = socket.receive_from(boost::asio::buffer(buffer), sender, 0, error);
+    return error ? std::string() : std::string(buffer.data(), length);
+  }
+  boost::asio::io_context io;
+  udp::socket socket;
+};
+
+class SsdpSearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    REQUIRE_PRIVATE_NETWORK();
+    RequireLoopbackMulticast();
+    coordinator.FindDeviceCallback = &testnet::FoundDevices::Callback;
+  }
+  testnet::ScopedLog log;
+  testnet::FoundDevices found;
+  SearchCoordinator coordinator;
+};
+
+class MulticastWorker : public CSearchDeviceMulticastThread {
+ public:
+  using CSearchDeviceMulticastThread::CSearchDeviceMulticastThread;
+};
+
+TEST_F(SsdpSearchTest, SearchGoesToTheGroupFromPort1900AndOwnEchoIsDropped) {
+  GroupListener device;
+  CSearchDeviceMulticastThread worker(coordinator);
+  worker.Init(nullptr, discovery::SsdpPort, false);
+  ASSERT_TRUE(worker.IsListening());
+  EXPECT_EQ(worker.SendSearchCommand(nullptr), 0);
+
+  udp::endpoint sender;
+  EXPECT_EQ(device.Receive(sender), discovery::SsdpSearchRequest);
+  EXPECT_EQ(sender.port(), discovery::SsdpPort);
+  SendUdp(Response, "127.0.0.1", discovery::SsdpPort);
+  ASSERT_TRUE(found.WaitFor(1));
+  EXPECT_EQ(found.Entries().size(), 1u) << "the looped-back request carries no mark";
+  const std::string text = log.Text();
+  EXPECT_NE(text.find("SendThread 1900 : Add To Multicast Group Info *["), std::string::npos);
+  EXPECT_NE(text.find("SendThread 1900 : Send Search Device Command  *["), std::string::npos);
+}
+
+TEST_F(SsdpSearchTest, ResponseBecomesAnEntryOfKind1) {
+  CSearchDeviceMulticastThread worker(coordinator);
+  worker.Init(nullptr, discovery::SsdpPort, false);
+  SendUdp(Response, "127.0.0.1", discovery::SsdpPort);
+  ASSERT_TRUE(found.WaitFor(1));
+  const DeviceEntry entry = found.Entries()[0];
+  EXPECT_EQ(DeviceText(entry.device_id), "0011-22");
+  EXPECT_EQ(DeviceText(entry.ip_address), "192.168.1.30");
+  EXPECT_EQ(DeviceText(entry.os_version), "2.1");
+  EXPECT_EQ(DeviceText(entry.vendor), "VendorA");
+  EXPECT_EQ(DeviceText(entry.host_name), "NAS-1");
+  EXPECT_EQ(DeviceText(entry.product), "HD100");
+  EXPECT_EQ(DeviceText(entry.extra_info), "rev2/b");
+  EXPECT_EQ(entry.kind, DEVICE_KIND_RESPONSE);
+  EXPECT_EQ(found.Handles()[0], 1900);
+  EXPECT_NE(log.Text().find("SendThread 1900 : Handle Mulitcast Recive Information Success, type = 1 *["),
+            std::string::npos);
+}
+
+TEST_F(SsdpSearchTest, AliveAddsAndByebyeRemovesThroughTheGroup) {
+  CSearchDeviceMulticastThread worker(coordinator);
+  worker.Init(nullptr, discovery::SsdpPort, false);
+  DeviceTable table;
+  SendUdp(Notify("ssdp:alive"), discovery::MulticastGroup, discovery::SsdpPort, "127.0.0.1");
+  ASSERT_TRUE(found.WaitFor(1));
+  table.OnDeviceFound(found.Entries()[0]);
+  ASSERT_EQ(table.CopyDevices().size(), 1u);
+  EXPECT_EQ(DeviceText(table.CopyDevices()[0].ip_address), "127.0.0.1");
+
+  // The same strings with another kind are news, not a repeat.
+  SendUdp(Notify("ssdp:byebye"), discovery::MulticastGroup, discovery::SsdpPort, "127.0.0.1");
+  ASSERT_TRUE(found.WaitFor(2));
+  EXPECT_EQ(found.Entries()[1].kind, DEVICE_KIND_BYEBYE);
+  table.OnDeviceFound(found.Entries()[1]);
+  EXPECT_TRUE(table.CopyDevices().empty());
+}
+
+TEST_F(SsdpSearchTest, IdenticalMessagesAreHandedOnInTurn) {
+  CSearchDeviceMulticastThread worker(coordinator);
+  worker.Init(nullptr, discovery::SsdpPort, false);
+  for (int i = 0; i < 3; ++i) SendUdp(Notify("ssdp:alive"), "127.0.0.1", discovery::SsdpPort);
+  SendUdp(Notify("ssdp:alive", "marker"), "127.0.0.1", discovery::SsdpPort);
+  ASSERT_TRUE(found.WaitForId("marker"));
+  EXPECT_EQ(found.Entries().size(), 3u) << "first, third and the marker";
+  EXPECT_NE(log.Text().find("SendThread 1900 : Handle Mulitcast Recive Information Fail : Old Device, type = 2 *["),
+            std::string::npos);
+}
+
+TEST_F(SsdpSearchTest, ExitLeavesTheGroupOnlyForTheMulticastWorker) {
+  CSearchDeviceMulticastThread multicast(coordinator);
+  multicast.Init(nullptr, discovery::SsdpPort, false);
+  CSearchDeviceMultiCommandThead perAddress(coordinator);
+  perAddress.Init("127.0.0.1", 1530, true);
+  multicast.Exit();
+  perAddress.Exit();
+  multicast.WaitUntilStopped();
+  perAddress.WaitUntilStopped();
+  const std::string text = log.Text();
+  EXPECT_NE(text.find("SendThread 1900 : Leave To Multicast Group Info *["), std::string::npos);
+  EXPECT_EQ(text.find("SendThread 1530 : Leave"), std::string::npos);
+  EXPECT_EQ(text.find("SendThread 1530 : Add To Multicast"), std::string::npos);
+  EXPECT_NE(text.find("SendThread 1530 : Exit Search Device Tread , bExitSock : 1  *["), std::string::npos);
+}
+
+// Sockets holding ports [first, last] on any address.
+std::vector<std::unique_ptr<udp::socket>> HoldPorts(boost::asio::io_context& io, int first, int last) {
+  std::vector<std::unique_ptr<udp::socket>> held;
+  for (int port = first; port <= last; ++port) {
+    held.push_back(std::make_unique<udp::socket>(io, udp::endpoint(udp::v4(), static_cast<unsigned short>(port))));
+  }
+  return held;
+}
+
+TEST_F(SsdpSearchTest, TakenPortsMoveThePerAddressWorkerOn) {
+  boost::asio::io_context io;
+  {
+    const auto held = HoldPorts(io, 1530, 1535);
+    CSearchDeviceMultiCommandThead worker(coordinator);
+    worker.Init("127.0.0.1", 1530, true);
+    EXPECT_TRUE(worker.IsListening());
+    EXPECT_EQ(worker.Port(), 1536);
+    EXPECT_NE(log.Text().find("SendThread 1536 : Test Create Search Device Work Thread, testCount = 6, port = 1536  "),
+              std::string::npos);
+  }
+  const auto held = HoldPorts(io, 1530, 1550);
+  CSearchDeviceMultiCommandThead worker(coordinator);
+  worker.Init("127.0.0.1", 1530, true);
+  EXPECT_FALSE(worker.IsListening());
+  EXPECT_EQ(worker.Port(), 1550);
+  const std::string text = log.Text();
+  EXPECT_NE(text.find("testCount = 20, port = 1550  "), std::string::npos);
+  EXPECT_EQ(text.find("testCount = 21"), std::string::npos);
+  EXPECT_NE(text.find("SendThread 1550 : Handle Create Search Device Work Thread Error  *["), std::string::npos);
+}
+
+TEST_F(SsdpSearchTest, WithoutRetryTheMulticastWorkerStaysDown) {
+  boost::asio::io_context io;
+  udp::socket holder(io, udp::endpoint(udp::v4(), 1901));  // no address sharing
+  MulticastWorker worker(coordinator);
+  worker.Init(nullptr, 1901, false);
+  EXPECT_FALSE(worker.IsListening());
+  EXPECT_EQ(worker.Port(), 1901);
+  worker.SendSearchCommand(nullptr);
+  EXPECT_NE(log.Text().find("SendThread 1901 : Send Search Device Error : "), std::string::npos);
+}
+
+TEST_F(SsdpSearchTest, OnlyLoopbackGivesTwoWorkers) {
+  coordinator.StartSearchDevice();
+  ASSERT_EQ(coordinator.Workers().size(), 2u);
+  EXPECT_EQ(coordinator.Workers()[0].worker->Port(), 67);
+  EXPECT_EQ(coordinator.Workers()[1].worker->Port(), 1900);
+}
+
+// Two interfaces with three addresses; the third appears between cycles.
+TEST_F(SsdpSearchTest, OneWorkerPerLocalAddressInOrderAndPorts) {
+  ASSERT_TRUE(testnet::RunIp({"link", "add", "nimA", "type", "veth", "peer", "name", "nimB"}));
+  ASSERT_TRUE(testnet::RunIp({"addr", "add", "192.168.1.20/24", "dev", "nimA"}));
+  ASSERT_TRUE(testnet::RunIp({"addr", "add", "10.0.0.5/24", "dev", "nimB"}));
+  ASSERT_TRUE(testnet::RunIp({"link", "set", "nimA", "up"}));
+  ASSERT_TRUE(testnet::RunIp({"link", "set", "nimB", "up"}));
+  // The kernel's order: by interface, then by address.
+  std::vector<std::string> addresses;
+  GetLocalIPList(addresses);
+  ASSERT_EQ(addresses.size(), 2u);
+  if (addresses[0] != "192.168.1.20") std::swap(addresses[0], addresses[1]);
+  EXPECT_EQ(addresses, (std::vector<std::string>{"192.168.1.20", "10.0.0.5"}));
+  GetLocalIPList(addresses);
+
+  coordinator.bMultiCommand = true;
+  coordinator.StartSearchDevice();
+  coordinator.SendSearchDeviceCommand();  // finds every address served
+  const auto& workers = coordinator.Workers();
+  ASSERT_EQ(workers.size(), 4u);
+  EXPECT_EQ(workers[2].localAddress, addresses[0]);
+  EXPECT_EQ(workers[2].worker->Port(), 1530);
+  EXPECT_EQ(workers[3].localAddress, addresses[1]);
+  EXPECT_EQ(workers[3].worker->Port(), 1550);
+
+  ASSERT_TRUE(testnet::RunIp({"addr", "add", "172.16.0.7/24", "dev", "nimB"}));
+  coordinator.SendSearchDeviceCommand();
+  ASSERT_EQ(workers.size(), 5u);
+  EXPECT_EQ(workers[4].localAddress, "172.16.0.7");
+  EXPECT_EQ(workers[4].worker->Port(), 1570);
+
+  // An answer to the second address's search reaches only its worker; an
+  // announcement to the group reaches only the multicast worker.
+  SendUdp(Response, addresses[1], 1550);
+  ASSERT_TRUE(found.WaitFor(1));
+  SendUdp(Notify("ssdp:alive"), discovery::MulticastGroup, discovery::SsdpPort, "127.0.0.1");
+  ASSERT_TRUE(found.WaitFor(2));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  EXPECT_EQ(found.Handles(), (std::vector<int>{1550, 1900}));
+  EXPECT_EQ(found.Entries()[0].kind, DEVICE_KIND_RESPONSE);
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+#pragma once
+// The simulated device's SSDP side: answers M-SEARCH for the storage device
+// type and sends alive/byebye announcements to the group.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/udp.hpp>
+
+#include "tools/RequestRecorder.h"
+#include "tools/SimOptions.h"
+
+// The messages the options describe; localAddress fills the default LOCATION.
+std::string BuildSsdpResponse(const SimOptions& options, const std::string& localAddress);
+std::string BuildSsdpNotify(const SimOptions& options, const std::string& localAddress, std::string_view nts);
+
+class SsdpResponder {
+ public:
+  // Joins the group on port 1900 (shared). Throws on setup errors.
+  SsdpResponder(boost::asio::io_context& io, const SimOptions& options);
+  // Sends an announcement with this NTS value ("ssdp:alive", "ssdp:byebye").
+  void SendNotify(std::string_view nts);
+
+ private:
+  void Receive();
+  // The local address the kernel would use to reach target.
+  std::string LocalAddressFor(const boost::asio::ip::udp::endpoint& target);
+
+  boost::asio::io_context& io;
+  const SimOptions& options;
+  RequestRecorder recorder;
+  boost::asio::ip::udp::socket listener;
+  boost::asio::ip::udp::socket sender;
+  boost::asio::ip::udp::endpoint requester;
+  std::vector<char> buffer = std::vector<char>(2048);
+};
