@@ -47,12 +47,12 @@ export PATH=$work/bin:$PATH NIMBREL_STATE_FILE=$work/state
 # The program reads its language from the locale variables.
 in_a() { ip netns exec "$LAB_NS_A" env LC_ALL=en_US.UTF-8 "$@"; }
 
-# Two simulated devices on side B.
+# Two simulated devices on side B: one answers only the broadcast, one only SSDP.
 ip -n "$LAB_NS_B" addr add 10.77.0.3/24 dev "$LAB_DEV_B"
-for device in "10.77.0.2 NAS-ONE HD100" "10.77.0.3 NAS-TWO HD200"; do
-  read -r address host product <<<"$device"
+for device in "10.77.0.2 NAS-ONE HD100 --no-ssdp" "10.77.0.3 NAS-TWO HD200 --no-broadcast"; do
+  read -r address host product only <<<"$device"
   ip netns exec "$LAB_NS_B" "$sim" --ms 60000 --address "$address" --id "$host" --host "$host" \
-    --vendor Vend --product "$product" --ready-file "$work/ready-$host" &
+    --vendor Vend --product "$product" "$only" --ready-file "$work/ready-$host" &
   pids+=($!)
   wait_for 50 test -e "$work/ready-$host" || fail "simulator $host did not start"
 done
