@@ -12,6 +12,7 @@
 #include "skin/Buttons.h"
 #include "skin/DisplayCtrls.h"
 
+#include <algorithm>
 #include <chrono>
 #include <limits>
 #include <set>

@@ -13,7 +13,6 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -62,11 +61,13 @@ protected:
         dialog->Show(true);
         backend.Flush();
     }
-    // Rewrites the installed layout, then opens the window on it.
-    void OpenWithLayoutEdit(const std::string& pattern) {
+    // Removes every element of the installed layout that begins with start, then opens
+    // the window on what is left.
+    void OpenWithout(const std::string& start) {
         std::ifstream in(GetLayoutFilePath());
         std::string xml{std::istreambuf_iterator<char>(in), {}};
-        xml = std::regex_replace(xml, std::regex(pattern), "");
+        for (size_t at = xml.find(start); at != std::string::npos; at = xml.find(start, at))
+            xml.erase(at, xml.find("/>", at) + 2 - at);
         std::ofstream(GetLayoutFilePath(), std::ios::trunc) << xml;
         Open();
     }
@@ -242,7 +243,7 @@ TEST_F(MainWindow, LogInUsesTheFirstSelectedRowAndOnlyAPlainAddress) {
 }
 
 TEST_F(MainWindow, WithoutItsControlsTheWindowSendsNothingAndCommandsDoNothing) {
-    OpenWithLayoutEdit(R"(<CtrlInfo CtrlID="2105"[^>]*/>)");
+    OpenWithout(R"(<CtrlInfo CtrlID="2105")");
     EXPECT_FALSE(dialog->AreControlsReady());
     EXPECT_EQ(dialog->DeviceList(), nullptr);
     EXPECT_EQ(searches, 0);
@@ -263,7 +264,7 @@ TEST_F(MainWindow, WithoutItsControlsTheWindowSendsNothingAndCommandsDoNothing) 
 }
 
 TEST_F(MainWindow, MissingStringsGiveEmptyTexts) {
-    OpenWithLayoutEdit(R"(<StringInfo [^>]*/>)");
+    OpenWithout("<StringInfo ");
     ASSERT_TRUE(dialog->AreControlsReady());
     EXPECT_EQ(HintText(), "10s...");
     for (int32_t i = 0; i < List().ColumnCount(); ++i)
