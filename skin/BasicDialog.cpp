@@ -3,10 +3,6 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Surface.h"
 
-namespace {
-constexpr int32_t SW_HIDE = 0;
-}
-
 CBasicDialog::CBasicDialog() : platform::TopLevelWindow(platform::WindowKind::Borderless) {
     Move(platform::Rect{0, 0, kTemplateSize.width, kTemplateSize.height});
 }
@@ -45,8 +41,12 @@ void CBasicDialog::ApplyDialogInfo() {
     SetFontColor(dialogInfo.DlgTextColorRgb);
     SetText(dialogInfo.DialogText, dialogInfo.DlgTextOffSet.x, dialogInfo.DlgTextOffSet.y);
     SetText(dialogInfo.DialogText);
-    // The layout's x + w and y + h become the size; the window stays where it is.
+    // The layout's x + w and y + h become the size; the window stays where it is. A
+    // layout without a size (nothing read) leaves the size alone, so the window shows.
     platform::Rect& pos = dialogInfo.DialogPos;
+    if (pos.right <= 0 || pos.bottom <= 0) {
+        return;
+    }
     const platform::Rect screen = GetRect();
     pos.right += screen.left;
     pos.left = screen.left;

@@ -4,13 +4,6 @@
 #include "platform/shell/Folders.h"
 #include "skin/BasicPropertyFrame.h"
 
-namespace {
-
-// The show command that hides a window; every other one shows it.
-constexpr int32_t SW_HIDE = 0;
-
-} // namespace
-
 CBasicLayoutFrame::CBasicLayoutFrame() = default;
 
 CBasicLayoutFrame::~CBasicLayoutFrame() {

@@ -12,6 +12,9 @@ class Window;
 class CBasicLayoutFrame;
 class CBasicPropertyFrame;
 
+// The CtrlShow value that hides a window; every other one shows it.
+inline constexpr int32_t SW_HIDE = 0;
+
 // Which of the layout frame's tables a control class is kept in.
 enum class CtrlTable { Button, Display, List };
 

@@ -43,6 +43,13 @@ void Backend::PaintAll() {
     }
 }
 
+void Backend::ReleaseNativeWindows() {
+    for (TopLevelWindow* window : std::vector<TopLevelWindow*>(topLevels_)) {
+        window->ReleaseNative();
+    }
+    topLevels_.clear();
+}
+
 void Backend::AddTopLevel(TopLevelWindow& window) {
     if (std::find(topLevels_.begin(), topLevels_.end(), &window) == topLevels_.end()) {
         topLevels_.push_back(&window);

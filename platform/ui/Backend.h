@@ -79,6 +79,9 @@ protected:
     // True when a task ran.
     bool RunPostedTasks();
     void PaintAll();
+    // Every backend's destructor calls this first: windows that outlive their backend
+    // lose their native windows while the backend can still destroy them.
+    void ReleaseNativeWindows();
     bool HasPostedTasks() const { return !posted_.empty(); }
 
 private:

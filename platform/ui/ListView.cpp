@@ -4,9 +4,11 @@
 #include "platform/gfx/Surface.h"
 #include "platform/ui/HeaderView.h"
 #include "platform/ui/ScrollBar.h"
+#include "platform/ui/SystemFont.h"
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace platform {
 
@@ -68,7 +70,7 @@ VisibleRows ComputeVisibleRows(int32_t topIndex, int32_t itemCount, int32_t rowH
     return rows;
 }
 
-ListView::ListView() : font_("MS Shell Dlg", 12) {
+ListView::ListView() : font_(SystemFont()) {
     header_ = &AddChild(std::make_unique<HeaderView>());
     scrollBar_ = &AddChild(std::make_unique<ScrollBar>(ScrollOrientation::Vertical));
     scrollBar_->Show(false);
@@ -395,17 +397,24 @@ void ListView::MoveFocusTo(int32_t row, Modifiers modifiers) {
     EnsureVisible(row);
 }
 
+bool ListView::ChangeSelection(const std::function<void()>& change) {
+    const std::vector<bool> before = SelectionOf(*this);
+    change();
+    if (SelectionOf(*this) == before) {
+        return true;
+    }
+    const Tracker self = Track();
+    SendCommand(LVN_ITEMCHANGED);
+    return self.Alive();
+}
+
 void ListView::OnMouseDown(const Event& event) {
     if (event.button != MouseButton::Left) {
         return;
     }
-    const std::vector<bool> before = SelectionOf(*this);
-    ClickRow(HitTest(event.point), event.modifiers);
     pressed_ = true;
     SetCapture();
-    if (SelectionOf(*this) != before) {
-        SendCommand(LVN_ITEMCHANGED);
-    }
+    ChangeSelection([&] { ClickRow(HitTest(event.point), event.modifiers); });
 }
 
 void ListView::OnMouseUp(const Event& event) {
@@ -424,13 +433,7 @@ void ListView::OnDoubleClick(const Event& event) {
     if (event.button != MouseButton::Left) {
         return;
     }
-    const std::vector<bool> before = SelectionOf(*this);
-    ClickRow(HitTest(event.point), event.modifiers);
-    const Tracker self = Track();
-    if (SelectionOf(*this) != before) {
-        SendCommand(LVN_ITEMCHANGED);
-    }
-    if (self.Alive()) {
+    if (ChangeSelection([&] { ClickRow(HitTest(event.point), event.modifiers); })) {
         SendCommand(NM_DBLCLK);
     }
 }
@@ -462,11 +465,7 @@ bool ListView::OnKeyDown(const Event& event) {
     if (ItemCount() == 0) {
         return true;
     }
-    const std::vector<bool> before = SelectionOf(*this);
-    MoveFocusTo(to, event.modifiers);
-    if (SelectionOf(*this) != before) {
-        SendCommand(LVN_ITEMCHANGED);
-    }
+    ChangeSelection([&] { MoveFocusTo(to, event.modifiers); });
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/ui/Window.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -141,6 +142,9 @@ private:
     void SelectRange(int32_t from, int32_t to);
     void ClickRow(int32_t row, Modifiers modifiers);
     void MoveFocusTo(int32_t row, Modifiers modifiers);
+    // Runs change and tells the parent LVN_ITEMCHANGED when the selection differs
+    // afterwards; false when the parent's handler destroyed the list.
+    bool ChangeSelection(const std::function<void()>& change);
     void UpdateScrollBar();
 
     std::vector<ListColumn> columns_;

@@ -4,6 +4,7 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Surface.h"
 #include "platform/gfx/Text.h"
+#include "platform/ui/SystemFont.h"
 #include "platform/ui/TopLevelWindow.h"
 
 #include <algorithm>
@@ -20,11 +21,6 @@ constexpr Argb kFace = 0xFFF0F0F0;
 constexpr Argb kEdge = 0xFF7A7A7A;
 constexpr Argb kInk = 0xFF000000;
 
-const Font& BoxFont() {
-    static const Font font("MS Shell Dlg", 12);
-    return font;
-}
-
 class OkButton : public Window {
 protected:
     void OnPaint(Surface& surface) override {
@@ -32,7 +28,7 @@ protected:
         const Rect r = ClientRect();
         g.FillRect(r, HasFocus() ? 0xFFE5F1FB : kFace);
         g.DrawRect({0, 0, r.right - 1, r.bottom - 1}, kEdge);
-        g.DrawText("OK", BoxFont(), {0, 0, double(r.right), double(r.bottom)}, kInk,
+        g.DrawText("OK", SystemFont(), {0, 0, double(r.right), double(r.bottom)}, kInk,
                    {.align = TextAlign::Center, .lineAlign = TextAlign::Center});
     }
     void OnMouseDown(const Event&) override { SetCapture(); }
@@ -56,7 +52,7 @@ class MessageBoxWindow : public TopLevelWindow {
 public:
     MessageBoxWindow(const std::string& text, const std::string& caption) : TopLevelWindow(WindowKind::Normal) {
         SetText(caption);
-        const RectF measured = MeasureText(text, BoxFont(), {0, 0, kTextWidthLimit, 0});
+        const RectF measured = MeasureText(text, SystemFont(), {0, 0, kTextWidthLimit, 0});
         message_ = text;
         textSize_ = {int32_t(std::ceil(measured.width)), int32_t(std::ceil(measured.height))};
         const int32_t width = std::max(textSize_.width, kButtonSize.width) + 2 * kMargin;
@@ -74,7 +70,7 @@ protected:
     void OnPaint(Surface& surface) override {
         Graphics g(surface);
         g.FillRect(ClientRect(), 0xFFFFFFFF);
-        g.DrawText(message_, BoxFont(),
+        g.DrawText(message_, SystemFont(),
                    {double(kMargin), double(kMargin), double(textSize_.width + 1), double(textSize_.height + 1)},
                    kInk);
     }

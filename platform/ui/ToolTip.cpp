@@ -4,6 +4,7 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Surface.h"
 #include "platform/gfx/Text.h"
+#include "platform/ui/SystemFont.h"
 
 #include <cmath>
 
@@ -17,11 +18,6 @@ constexpr Point kBelowPointer{0, 20};
 constexpr Argb kBackground = 0xFFFFFFE1;
 constexpr Argb kBorder = 0xFF767676;
 constexpr Argb kTextColor = 0xFF000000;
-
-const Font& TipFont() {
-    static const Font font("MS Shell Dlg", 12);
-    return font;
-}
 } // namespace
 
 ToolTip::ToolTip(Window& tool) : TopLevelWindow(WindowKind::Popup), tool_(tool) {}
@@ -56,7 +52,7 @@ void ToolTip::Popup() {
     if (Text().empty() || !tool_.IsShownInTree() || !Create()) {
         return;
     }
-    const RectF box = MeasureText(Text(), TipFont(), {0, 0, 400, 0});
+    const RectF box = MeasureText(Text(), SystemFont(), {0, 0, 400, 0});
     const Point at = tool_.ClientToScreen({restPoint_.x + kBelowPointer.x, restPoint_.y + kBelowPointer.y});
     Move(Rect::FromXYWH(at.x, at.y, int32_t(std::ceil(box.width)) + 2 * kPadding + 2,
                         int32_t(std::ceil(box.height)) + 2 * kPadding));
@@ -74,7 +70,7 @@ void ToolTip::OnPaint(Surface& surface) {
     const Rect client = ClientRect();
     g.FillRect(client, kBackground);
     g.DrawRect({0, 0, client.right - 1, client.bottom - 1}, kBorder);
-    g.DrawText(Text(), TipFont(),
+    g.DrawText(Text(), SystemFont(),
                {double(kPadding + 1), double(kPadding), double(client.right - 2 * kPadding), 0}, kTextColor);
 }
 

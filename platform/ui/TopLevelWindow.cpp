@@ -337,7 +337,9 @@ void TopLevelWindow::HandleExpose(const Rect& area) {
 
 void TopLevelWindow::HandleConfigure(const Rect& screenRect) {
     const bool resized = screenRect.Width() != rect_.Width() || screenRect.Height() != rect_.Height();
-    rect_ = screenRect;
+    // While we move the window ourselves, notices of places it has already left
+    // arrive late; our own position is the true one.
+    rect_ = dragging_ ? Rect::FromXYWH(rect_.left, rect_.top, screenRect.Width(), screenRect.Height()) : screenRect;
     if (resized) {
         Invalidate();
         OnSize(GetSize());

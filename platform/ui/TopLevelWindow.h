@@ -26,6 +26,8 @@ public:
     // Shows the window and runs the event loop until EndModal; returns its code,
     // or kModalFailed when the window could not be made or nothing could end the run.
     int RunModal();
+    // Ends the innermost run with code (it returns once the current event is done);
+    // outside a run it hides the window.
     void EndModal(int code);
     bool IsInModalRun() const { return modalDepth_ > 0; }
 
@@ -58,6 +60,8 @@ public:
     // The window system moved or resized the window (screen coordinates).
     void HandleConfigure(const Rect& screenRect);
     void HandleFocus(bool gained);
+    // The backend is going away; the window carries on without a native window.
+    void ReleaseNative() { native_.reset(); }
 
 protected:
     virtual void OnOk() { EndModal(IDOK); }

@@ -182,6 +182,11 @@ bool Window::HasCapture() const {
     return root && root->CaptureWindow() == this;
 }
 
+Point Window::PointerPosition() const {
+    const TopLevelWindow* root = Root();
+    return root ? ScreenToClient(root->ClientToScreen(root->lastPointer_)) : Point{};
+}
+
 bool Window::TrackMouse(std::chrono::milliseconds hoverDelay) {
     TopLevelWindow* root = Root();
     Backend* backend = Backend::Current();

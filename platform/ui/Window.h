@@ -90,6 +90,9 @@ public:
     void SetCapture();
     void ReleaseCapture();
     bool HasCapture() const;
+    // Where the pointer was at the last mouse event of this window's top level, in
+    // this window's client coordinates.
+    Point PointerPosition() const;
     // Asks for one OnMouseHover once the pointer has rested on the window for
     // hoverDelay, and one OnMouseLeave when it leaves. When the pointer is not over
     // the window, the leave comes at once. False when the window has no top level.

@@ -49,6 +49,15 @@ TEST_F(DialogTest, DialogPosAddsItsOffsetToTheSize) {
     EXPECT_EQ(dialog.GetRect(), Rect::FromXYWH(5, 6, 110, 70));
 }
 
+TEST_F(DialogTest, LayoutWithoutASizeLeavesTheWindowShowing) {
+    LayoutDialog dialog;
+    EXPECT_TRUE(dialog.LoadLayout(temp.File("absent.xml"), skin::test::kMainDialogID, skin::test::kLayoutGroup));
+    EXPECT_EQ(dialog.GetSize(), CBasicDialog::kTemplateSize);
+    EXPECT_TRUE(dialog.Children().empty());
+    EXPECT_FALSE(dialog.LoadLayout("", skin::test::kMainDialogID, skin::test::kLayoutGroup));
+    EXPECT_EQ(dialog.GetSize(), CBasicDialog::kTemplateSize);
+}
+
 TEST_F(DialogTest, ShippedMaskRoundsOnlyTheTopCorners) {
     LayoutDialog dialog;
     dialog.SetMaskBitmap(MaskPath());
@@ -140,6 +149,24 @@ TEST_F(DialogTest, DisplayControlsShowTheSkinUnderThem) {
     const auto* title = dialog.FindDisplayCtrl(2102);
     EXPECT_EQ(title->BGCache().GetSize(), title->GetSize());
     EXPECT_EQ(title->BGCache().Pixel(0, 0), skinImage.Pixel(30, 4));
+}
+
+TEST_F(DialogTest, RepaintsOfTheSameSizeKeepEverySurface) {
+    LayoutDialog dialog;
+    LoadShipped(dialog);
+    backend.Snapshot(dialog);
+    auto surfaces = [&] {
+        std::vector<const cairo_surface_t*> all{dialog.PaintedSurface()->Native()};
+        for (const auto& child : dialog.Children()) {
+            all.push_back(child->PaintedSurface()->Native());
+            all.push_back(dynamic_cast<const CBasicPropertyFrame&>(*child).BGCache().Native());
+        }
+        return all;
+    };
+    const auto before = surfaces();
+    dialog.Invalidate();
+    backend.Snapshot(dialog);
+    EXPECT_EQ(surfaces(), before);
 }
 
 // A dialog whose children come from code, as a template would give them.

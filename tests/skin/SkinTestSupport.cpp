@@ -1,7 +1,6 @@
 #include "tests/skin/SkinTestSupport.h"
 
-#include "app/DataInstall.h"
-#include "resources/Resources.h"
+#include "tests/skin/LayoutDialogs.h"
 
 #include <algorithm>
 #include <atomic>
@@ -59,10 +58,7 @@ platform::Rect InkBounds(const platform::Surface& surface, platform::Argb backgr
 namespace skin::test {
 
 void InstallShippedEnglish(const TempFolder& folder) {
-    ASSERT_EQ(setenv("XDG_DATA_HOME", folder.Path().c_str(), 1), 0);
-    std::filesystem::create_directories(GetPictureFolder());
-    ASSERT_TRUE(InstallSkinImages());
-    ASSERT_TRUE(WriteResourceToFile(resources::LayoutEnglish, "XML", GetLayoutFilePath()));
+    ASSERT_TRUE(InstallShippedEnglishData(folder.Path().string()));
 }
 
 } // namespace skin::test

@@ -70,9 +70,4 @@ namespace skin::test {
 // images and the mask there, as the program does at start.
 void InstallShippedEnglish(const TempFolder& folder);
 
-// Where the shipped layout lives below the data home, as the main window names it.
-inline constexpr const char* kLayoutRelativePath = "\\OrvelSearchTools\\WndLayoutInfo.xml";
-inline constexpr int32_t kMainDialogID = 201;
-inline constexpr const char* kLayoutGroup = "Standard";
-
 } // namespace skin::test

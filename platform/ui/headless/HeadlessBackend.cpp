@@ -38,6 +38,8 @@ HeadlessBackend& HeadlessBackend::Install() {
     return ref;
 }
 
+HeadlessBackend::~HeadlessBackend() { ReleaseNativeWindows(); }
+
 std::unique_ptr<NativeWindow> HeadlessBackend::CreateNativeWindow(TopLevelWindow& owner, WindowKind) {
     return std::make_unique<HeadlessNativeWindow>(*this, owner);
 }

@@ -35,6 +35,7 @@ class HeadlessBackend : public Backend {
 public:
     // Makes a new headless backend current and returns it.
     static HeadlessBackend& Install();
+    ~HeadlessBackend() override;
 
     std::unique_ptr<NativeWindow> CreateNativeWindow(TopLevelWindow& owner, WindowKind kind) override;
     UiTime Now() const override { return now_; }

@@ -1,5 +1,6 @@
 #include "platform/ui/x11/X11Backend.h"
 
+#include "platform/gfx/Graphics.h"
 #include "platform/ui/TopLevelWindow.h"
 #include "platform/ui/x11/X11Internal.h"
 
@@ -23,7 +24,6 @@ Atoms Atoms::Intern(Display* d) {
             atom("_NET_WM_NAME"),
             atom("_MOTIF_WM_HINTS"),
             atom("_NET_WM_MOVERESIZE"),
-            atom("_NET_ACTIVE_WINDOW"),
             atom("_NET_WM_STATE"),
             atom("_NET_WM_STATE_ABOVE"),
             atom("_NET_CLIENT_LIST"),
@@ -127,12 +127,63 @@ std::unique_ptr<Backend> CreateX11Backend(const char* displayName) {
     return std::make_unique<X11Backend>(display);
 }
 
+namespace {
+
+// The value of pixel's channel under mask, scaled to 8 bits.
+uint32_t Channel(unsigned long pixel, unsigned long mask) {
+    if (mask == 0) {
+        return 0;
+    }
+    const int shift = __builtin_ctzl(mask);
+    const unsigned long max = mask >> shift;
+    return uint32_t(((pixel & mask) >> shift) * 255 / max);
+}
+
+} // namespace
+
+Surface CaptureScreen(Backend& backend, const Rect& r) {
+    auto* x11 = dynamic_cast<X11Backend*>(&backend);
+    if (!x11 || r.IsEmpty()) {
+        return {};
+    }
+    Display* d = x11->GetDisplay();
+    XSync(d, False);
+    XImage* image = XGetImage(d, DefaultRootWindow(d), r.left, r.top, unsigned(r.Width()), unsigned(r.Height()),
+                              AllPlanes, ZPixmap);
+    if (!image) {
+        return {};
+    }
+    Surface shot(r.Width(), r.Height());
+    {
+        Graphics g(shot);
+        for (int32_t y = 0; y < r.Height(); ++y) {
+            // One fill per run of equal pixels keeps this quick for flat skins.
+            for (int32_t x = 0; x < r.Width();) {
+                const unsigned long pixel = XGetPixel(image, x, y);
+                int32_t end = x + 1;
+                while (end < r.Width() && XGetPixel(image, end, y) == pixel) {
+                    ++end;
+                }
+                const Argb argb = 0xFF000000u | Channel(pixel, image->red_mask) << 16 |
+                                  Channel(pixel, image->green_mask) << 8 | Channel(pixel, image->blue_mask);
+                g.FillRect({x, y, end, y + 1}, argb);
+                x = end;
+            }
+        }
+    }
+    XDestroyImage(image);
+    return shot;
+}
+
 X11Backend::X11Backend(Display* display) : display_(display), atoms_(Atoms::Intern(display)) {
     int eventBase = 0, errorBase = 0;
     hasShape_ = XShapeQueryExtension(display_, &eventBase, &errorBase);
 }
 
-X11Backend::~X11Backend() { XCloseDisplay(display_); }
+X11Backend::~X11Backend() {
+    ReleaseNativeWindows();
+    XCloseDisplay(display_);
+}
 
 std::unique_ptr<NativeWindow> X11Backend::CreateNativeWindow(TopLevelWindow& owner, WindowKind kind) {
     return std::make_unique<X11NativeWindow>(*this, owner, kind);

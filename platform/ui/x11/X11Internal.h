@@ -14,7 +14,7 @@ namespace platform::x11 {
 
 struct Atoms {
     Atom wmProtocols, wmDeleteWindow, wmName, utf8String, netWmName, motifWmHints, netWmMoveResize,
-        netActiveWindow, netWmState, netWmStateAbove, netClientList, netSupportingWmCheck, netSupported,
+        netWmState, netWmStateAbove, netClientList, netSupportingWmCheck, netSupported,
         netWmWindowType, netWmWindowTypeTooltip, windowMessage;
     static Atoms Intern(Display* display);
 };

@@ -1,6 +1,6 @@
 #include "platform/ui/ListView.h"
 
-#include "tests/platform/ui/UiTestSupport.h"
+#include "tests/platform/ui/ControlTestSupport.h"
 
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Surface.h"
@@ -13,7 +13,7 @@
 namespace platform {
 namespace {
 
-using Cmd = test::RecordingWindow::Command;
+using Cmd = testing::RecordingWindow::Command;
 
 constexpr int32_t kListId = 2105;
 
@@ -39,9 +39,10 @@ TEST(ListViewRows, VisibleRowsCoverTheAreaOnly) {
 }
 
 // The device list as the main window sets it up: 308 x 141 at (10, 50), three columns.
-class ListViewTest : public test::HeadlessFixture {
+class ListViewTest : public testing::ControlTest {
 protected:
-    ListViewTest() {
+    void SetUp() override {
+        ControlTest::SetUp();
         list = &top->AddChild(std::make_unique<ListView>());
         list->SetId(kListId);
         list->Move(Rect::FromXYWH(10, 50, 308, 141));
@@ -49,7 +50,7 @@ protected:
         list->InsertColumn(0, "Name", ColumnAlign::Left, 96);
         list->InsertColumn(1, "IP", ColumnAlign::Center, 122);
         list->InsertColumn(2, "Type", ColumnAlign::Center, 88);
-        backend.Flush();
+        backend->Flush();
     }
     void AddRows(int n) {
         for (int i = 0; i < n; ++i) {
@@ -57,7 +58,7 @@ protected:
             list->SetItemText(row, 1, "192.168.1." + std::to_string(i));
             list->SetItemText(row, 2, "NAS");
         }
-        backend.Flush();
+        backend->Flush();
     }
     // The middle of a row, in the top level's coordinates.
     Point RowPoint(int32_t row, int32_t x = 40) const {
@@ -90,44 +91,44 @@ TEST_F(ListViewTest, RowsKeepTheirTextsAndOrder) {
 
 TEST_F(ListViewTest, ClicksSelectAndNotifyTheParent) {
     AddRows(3);
-    backend.Click(*top, RowPoint(1));
+    backend->Click(*top, RowPoint(1));
     EXPECT_EQ(list->NextSelected(), 1);
     EXPECT_EQ(Take(), (std::vector<Cmd>{{kListId, LVN_ITEMCHANGED}, {kListId, NM_CLICK}}));
     EXPECT_TRUE(list->HasFocus());
 
     // Clicking the same row again changes nothing but still tells of the click.
-    backend.Advance(std::chrono::seconds(1));
-    backend.Click(*top, RowPoint(1));
+    backend->Advance(std::chrono::seconds(1));
+    backend->Click(*top, RowPoint(1));
     EXPECT_EQ(Take(), (std::vector<Cmd>{{kListId, NM_CLICK}}));
 
     // Below the last row: the selection goes.
-    backend.Advance(std::chrono::seconds(1));
-    backend.Click(*top, {60, 180});
+    backend->Advance(std::chrono::seconds(1));
+    backend->Click(*top, {60, 180});
     EXPECT_EQ(list->NextSelected(), -1);
     EXPECT_EQ(Take(), (std::vector<Cmd>{{kListId, LVN_ITEMCHANGED}, {kListId, NM_CLICK}}));
 }
 
 TEST_F(ListViewTest, DoubleClickNotifiesOnce) {
     AddRows(3);
-    backend.Click(*top, RowPoint(2, 200));
-    backend.Click(*top, RowPoint(2, 200));
+    backend->Click(*top, RowPoint(2, 200));
+    backend->Click(*top, RowPoint(2, 200));
     EXPECT_EQ(Take(), (std::vector<Cmd>{{kListId, LVN_ITEMCHANGED}, {kListId, NM_CLICK}, {kListId, NM_DBLCLK}}));
     EXPECT_EQ(list->NextSelected(), 2);
 }
 
 TEST_F(ListViewTest, ControlTogglesAndShiftExtends) {
     AddRows(6);
-    backend.Click(*top, RowPoint(1));
-    backend.Advance(std::chrono::seconds(1));
-    backend.Click(*top, RowPoint(4), MouseButton::Left, kControl);
+    backend->Click(*top, RowPoint(1));
+    backend->Advance(std::chrono::seconds(1));
+    backend->Click(*top, RowPoint(4), MouseButton::Left, kControl);
     EXPECT_EQ(list->SelectedCount(), 2);
     EXPECT_EQ(list->NextSelected(1), 4);
-    backend.Advance(std::chrono::seconds(1));
-    backend.Click(*top, RowPoint(2), MouseButton::Left, kShift); // from the anchor 4
+    backend->Advance(std::chrono::seconds(1));
+    backend->Click(*top, RowPoint(2), MouseButton::Left, kShift); // from the anchor 4
     EXPECT_EQ(list->SelectedCount(), 3);
     EXPECT_EQ(list->NextSelected(), 2);
-    backend.Advance(std::chrono::seconds(1));
-    backend.Click(*top, RowPoint(4), MouseButton::Left, kControl);
+    backend->Advance(std::chrono::seconds(1));
+    backend->Click(*top, RowPoint(4), MouseButton::Left, kControl);
     EXPECT_EQ(list->NextSelected(3), -1);
 }
 
@@ -151,17 +152,17 @@ TEST_F(ListViewTest, KeysMoveTheSelectionAndEnterIsLeftToTheDialog) {
     const Step steps[] = {{Key::Down, 0}, {Key::Down, 1}, {Key::Up, 0}, {Key::Up, 0},
                           {Key::End, 19}, {Key::Home, 0}, {Key::PageDown, 0 + list->RowsArea().Height() / list->RowHeight()}};
     for (const Step& s : steps) {
-        backend.KeyPress(*top, s.key);
+        backend->KeyPress(*top, s.key);
         EXPECT_EQ(list->NextSelected(), s.selected) << int(s.key);
         EXPECT_EQ(list->SelectedCount(), 1);
     }
-    backend.KeyPress(*top, Key::End);
+    backend->KeyPress(*top, Key::End);
     EXPECT_GT(list->TopIndex(), 0); // scrolled so the last row shows
     EXPECT_LT(list->ItemRect(19).bottom, list->RowsArea().bottom + 1);
-    backend.KeyPress(*top, Key::Up, kShift);
+    backend->KeyPress(*top, Key::Up, kShift);
     EXPECT_EQ(list->SelectedCount(), 2);
     EXPECT_EQ(top->oks, 0);
-    backend.KeyPress(*top, Key::Enter);
+    backend->KeyPress(*top, Key::Enter);
     EXPECT_EQ(top->oks, 1);
 }
 
@@ -178,7 +179,7 @@ TEST_F(ListViewTest, ScrollBarShowsOnlyWhenRowsDoNotFit) {
     EXPECT_EQ(info.max, full);
     EXPECT_EQ(info.page, full);
     list->DeleteAllItems();
-    backend.Flush();
+    backend->Flush();
     EXPECT_FALSE(list->VerticalScrollBar().IsVisible());
 }
 
@@ -186,20 +187,20 @@ TEST_F(ListViewTest, WheelAndScrollBarMoveByRowsWithinLimits) {
     AddRows(30);
     const int32_t full = list->RowsArea().Height() / list->RowHeight();
     const Point inside = RowPoint(0);
-    backend.Wheel(*top, inside, -120);
+    backend->Wheel(*top, inside, -120);
     EXPECT_EQ(list->TopIndex(), ListView::kWheelRows);
-    backend.Wheel(*top, inside, -60);
+    backend->Wheel(*top, inside, -60);
     EXPECT_EQ(list->TopIndex(), ListView::kWheelRows); // half a notch waits for the other half
-    backend.Wheel(*top, inside, -60);
+    backend->Wheel(*top, inside, -60);
     EXPECT_EQ(list->TopIndex(), 2 * ListView::kWheelRows);
-    backend.Wheel(*top, inside, -120 * 50);
+    backend->Wheel(*top, inside, -120 * 50);
     EXPECT_EQ(list->TopIndex(), 30 - full);
     EXPECT_EQ(list->VerticalScrollBar().Position(), 30 - full);
-    backend.Wheel(*top, inside, 120 * 50);
+    backend->Wheel(*top, inside, 120 * 50);
     EXPECT_EQ(list->TopIndex(), 0);
 
     // The bar's down arrow, at the bottom right of the list.
-    backend.Click(*top, {10 + 300, 50 + 135});
+    backend->Click(*top, {10 + 300, 50 + 135});
     EXPECT_EQ(list->TopIndex(), 1);
     EXPECT_EQ(list->ItemRect(1).top, list->RowsArea().top);
     EXPECT_EQ(list->HitTest({40, list->RowsArea().top + 1}), 1);
@@ -207,10 +208,10 @@ TEST_F(ListViewTest, WheelAndScrollBarMoveByRowsWithinLimits) {
 
 TEST_F(ListViewTest, PaintsSelectionGridAndOnlyRowsInView) {
     AddRows(3);
-    backend.Click(*top, RowPoint(1));
+    backend->Click(*top, RowPoint(1));
     const Rect selected = list->ItemRect(1);
     const Rect plain = list->ItemRect(0);
-    Surface shot = backend.Snapshot(*list);
+    Surface shot = backend->Snapshot(*list);
     EXPECT_EQ(shot.Pixel(290, selected.top + 3), ListView::kSelectionColor); // full row, past the text
     EXPECT_EQ(shot.Pixel(290, plain.top + 3), 0xFFFFFFFFu);
     EXPECT_EQ(shot.Pixel(290, plain.bottom - 1), ListView::kGridColor);
@@ -218,13 +219,13 @@ TEST_F(ListViewTest, PaintsSelectionGridAndOnlyRowsInView) {
 
     // Without the focus the selection stays, muted.
     top->SetFocus();
-    shot = backend.Snapshot(*list);
+    shot = backend->Snapshot(*list);
     EXPECT_EQ(shot.Pixel(290, selected.top + 3), ListView::kInactiveSelectionColor);
 
     // Without full-row selection only the first column is lit.
     list->SetFocus();
     list->SetExtendedStyle(0);
-    shot = backend.Snapshot(*list);
+    shot = backend->Snapshot(*list);
     EXPECT_EQ(shot.Pixel(90, selected.top + 3), ListView::kSelectionColor);
     EXPECT_EQ(shot.Pixel(100, selected.top + 3), 0xFFFFFFFFu);
 }
@@ -241,7 +242,7 @@ protected:
 TEST_F(ListViewTest, ASubclassedHeaderLaysOutAndPaintsItself) {
     AddRows(2);
     list->ReplaceHeader(std::make_unique<TallRedHeader>());
-    backend.Flush();
+    backend->Flush();
     EXPECT_EQ(list->RowsArea().top, 30);
     EXPECT_EQ(list->Header().GetRect(), (Rect{0, 0, 308, 30}));
     EXPECT_EQ(list->Header().ItemCount(), 3);
@@ -249,13 +250,13 @@ TEST_F(ListViewTest, ASubclassedHeaderLaysOutAndPaintsItself) {
     EXPECT_EQ(list->Header().ItemRect(1), (Rect{96, 0, 218, 30}));
     EXPECT_FALSE(list->Header().ItemText(3).has_value());
     EXPECT_FALSE(list->Header().ItemRect(-1).has_value());
-    const Surface shot = backend.Snapshot(*list);
+    const Surface shot = backend->Snapshot(*list);
     EXPECT_EQ(shot.Pixel(150, 29), 0xFFFF0000u);
     EXPECT_EQ(list->HitTest({40, 31}), 0);
 }
 
 TEST_F(ListViewTest, DefaultHeaderShowsTheHeadings) {
-    const Surface shot = backend.Snapshot(list->Header());
+    const Surface shot = backend->Snapshot(list->Header());
     int dark = 0;
     for (int y = 0; y < shot.Height(); ++y) {
         for (int x = 0; x < 96; ++x) {

@@ -1,6 +1,6 @@
 #include "platform/ui/ScrollBar.h"
 
-#include "tests/platform/ui/UiTestSupport.h"
+#include "tests/platform/ui/ControlTestSupport.h"
 
 #include "platform/gfx/Surface.h"
 
@@ -9,7 +9,7 @@
 namespace platform {
 namespace {
 
-using test::RecordingWindow;
+using testing::RecordingWindow;
 using Msg = RecordingWindow::Message;
 
 TEST(ScrollBarLayout, LargestPositionLeavesTheLastPageInView) {
@@ -81,14 +81,15 @@ TEST(ScrollBarValues, PositionAndPageStayInsideTheRange) {
     EXPECT_EQ(bar.Position(), 10);
 }
 
-class ScrollBarInput : public test::HeadlessFixture {
+class ScrollBarInput : public testing::ControlTest {
 protected:
-    ScrollBarInput() {
+    void SetUp() override {
+        ControlTest::SetUp();
         bar = &top->AddChild(std::make_unique<ScrollBar>(ScrollOrientation::Vertical));
         bar->Move(Rect::FromXYWH(0, 0, 16, 200));
         bar->SetRange(0, 99);
         bar->SetPage(10);
-        backend.Flush();
+        backend->Flush();
     }
     std::vector<Msg> Take() { return std::exchange(top->messages, {}); }
 
@@ -103,7 +104,7 @@ TEST_F(ScrollBarInput, ArrowsAndTrackSendLineAndPageCodes) {
     };
     const Case cases[] = {{{8, 8}, SB_LINEUP}, {{8, 192}, SB_LINEDOWN}, {{8, 40}, SB_PAGEUP}, {{8, 150}, SB_PAGEDOWN}};
     for (const Case& c : cases) {
-        backend.Click(*top, c.at);
+        backend->Click(*top, c.at);
         EXPECT_EQ(Take(), (std::vector<Msg>{{WM_VSCROLL, c.code, 50}, {WM_VSCROLL, SB_ENDSCROLL, 50}}))
             << c.at.y;
     }
@@ -112,29 +113,29 @@ TEST_F(ScrollBarInput, ArrowsAndTrackSendLineAndPageCodes) {
 }
 
 TEST_F(ScrollBarInput, HeldArrowRepeatsUntilReleased) {
-    backend.MouseDown(*top, {8, 192});
-    backend.Advance(ScrollBar::kRepeatDelay);
-    backend.Advance(ScrollBar::kRepeatInterval);
+    backend->MouseDown(*top, {8, 192});
+    backend->Advance(ScrollBar::kRepeatDelay);
+    backend->Advance(ScrollBar::kRepeatInterval);
     EXPECT_EQ(Take().size(), 3u);
     // Off the arrow nothing repeats; back on it, it does again.
-    backend.MouseMove(*top, {8, 100});
-    backend.Advance(ScrollBar::kRepeatInterval * 3);
+    backend->MouseMove(*top, {8, 100});
+    backend->Advance(ScrollBar::kRepeatInterval * 3);
     EXPECT_TRUE(Take().empty());
-    backend.MouseMove(*top, {8, 192});
-    backend.Advance(ScrollBar::kRepeatInterval);
+    backend->MouseMove(*top, {8, 192});
+    backend->Advance(ScrollBar::kRepeatInterval);
     EXPECT_EQ(Take().size(), 1u);
-    backend.MouseUp(*top, {8, 192});
+    backend->MouseUp(*top, {8, 192});
     EXPECT_EQ(Take(), (std::vector<Msg>{{WM_VSCROLL, SB_ENDSCROLL, 0}}));
-    backend.Advance(ScrollBar::kRepeatDelay * 2);
+    backend->Advance(ScrollBar::kRepeatDelay * 2);
     EXPECT_TRUE(Take().empty());
 }
 
 TEST_F(ScrollBarInput, DraggingTheThumbTracksThenSetsThePosition) {
-    backend.MouseDown(*top, {8, 24}); // the thumb spans 16 .. 32
-    backend.MouseMove(*top, {8, 100});
+    backend->MouseDown(*top, {8, 24}); // the thumb spans 16 .. 32
+    backend->MouseMove(*top, {8, 100});
     EXPECT_EQ(bar->Info().trackPosition, 45);
-    backend.MouseMove(*top, {8, 500}); // past the end: the last position
-    backend.MouseUp(*top, {8, 500});
+    backend->MouseMove(*top, {8, 500}); // past the end: the last position
+    backend->MouseUp(*top, {8, 500});
     EXPECT_EQ(Take(), (std::vector<Msg>{{WM_VSCROLL, SB_THUMBTRACK, 45},
                                         {WM_VSCROLL, SB_THUMBTRACK, 90},
                                         {WM_VSCROLL, SB_THUMBPOSITION, 90},
@@ -147,21 +148,21 @@ TEST_F(ScrollBarInput, HorizontalBarSendsHorizontalMessages) {
     hbar.Move(Rect::FromXYWH(50, 250, 200, 16));
     hbar.SetRange(0, 99);
     hbar.SetPage(10);
-    backend.Click(*top, {245, 258});
+    backend->Click(*top, {245, 258});
     EXPECT_EQ(Take().front(), (Msg{WM_HSCROLL, SB_LINEDOWN, 0}));
 }
 
 TEST_F(ScrollBarInput, KeysOnlyOnAFocusableBar) {
     top->SetFocus();
-    backend.Click(*top, {8, 8});
+    backend->Click(*top, {8, 8});
     EXPECT_TRUE(top->HasFocus()); // the click handed the focus back
     Take();
     bar->SetFocusable(true);
-    backend.Click(*top, {8, 8});
+    backend->Click(*top, {8, 8});
     EXPECT_TRUE(bar->HasFocus());
     Take();
-    backend.KeyPress(*top, Key::Home);
-    backend.KeyPress(*top, Key::End);
+    backend->KeyPress(*top, Key::Home);
+    backend->KeyPress(*top, Key::End);
     EXPECT_EQ(Take(), (std::vector<Msg>{{WM_VSCROLL, SB_TOP, 0},
                                         {WM_VSCROLL, SB_ENDSCROLL, 0},
                                         {WM_VSCROLL, SB_BOTTOM, 0},
@@ -170,12 +171,12 @@ TEST_F(ScrollBarInput, KeysOnlyOnAFocusableBar) {
 
 TEST_F(ScrollBarInput, PaintsThumbApartFromTrack) {
     bar->SetPosition(90);
-    const Surface shot = backend.Snapshot(*bar);
+    const Surface shot = backend->Snapshot(*bar);
     EXPECT_NE(shot.Pixel(8, 176), shot.Pixel(8, 100)); // thumb vs. track
     EXPECT_EQ(shot.Pixel(8, 30), shot.Pixel(8, 100));
     bar->Show(false);
-    backend.Flush();
-    backend.Click(*top, {8, 8});
+    backend->Flush();
+    backend->Click(*top, {8, 8});
     EXPECT_TRUE(Take().empty());
 }
 

@@ -1,0 +1,246 @@
+#include "platform/gfx/Graphics.h"
+#include "platform/gfx/Surface.h"
+#include "platform/ui/Backends.h"
+#include "platform/ui/TopLevelWindow.h"
+#include "platform/ui/x11/X11Backend.h"
+
+#include <gtest/gtest.h>
+
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <functional>
+#include <filesystem>
+#include <sstream>
+#include <string>
+#include <vector>
+
+extern char** environ;
+
+namespace platform::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Ends its run with IDOK on a left click or a raise message, IDCANCEL when its
+// safety timer (1) fires first. Timer 2 runs a step of the test once the loop runs.
+constexpr int32_t kSafetyTimer = 1;
+constexpr int32_t kStepTimer = 2;
+
+class Target : public TopLevelWindow {
+public:
+    Point clickedAt{-1, -1};
+    std::vector<uint32_t> messages;
+    std::function<void()> step;
+
+protected:
+    void OnPaint(Surface& surface) override { Graphics(surface).FillRect(ClientRect(), 0xFF3366AA); }
+    void OnMouseDown(const Event& e) override {
+        if (e.button == MouseButton::Left) {
+            clickedAt = e.point;
+            EndModal(IDOK);
+        }
+    }
+    intptr_t OnMessage(uint32_t message, intptr_t, intptr_t) override {
+        messages.push_back(message);
+        EndModal(IDOK);
+        return 0;
+    }
+    void OnTimer(int32_t id) override {
+        if (id == kStepTimer) {
+            KillTimer(kStepTimer);
+            step();
+        } else {
+            EndModal(IDCANCEL);
+        }
+    }
+};
+
+bool OnPath(const char* program) {
+    std::istringstream path(std::getenv("PATH") ? std::getenv("PATH") : "");
+    for (std::string dir; std::getline(path, dir, ':');) {
+        if (std::filesystem::exists(std::filesystem::path(dir) / program)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+pid_t Spawn(std::vector<std::string> args) {
+    std::vector<char*> argv;
+    for (auto& a : args) {
+        argv.push_back(a.data());
+    }
+    argv.push_back(nullptr);
+    pid_t pid = -1;
+    return posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) == 0 ? pid : -1;
+}
+
+// A borderless window dragged by the band at its top, as the main window is.
+class Draggable : public Target {
+protected:
+    void OnMouseDown(const Event& e) override {
+        if (e.point.y < 28) {
+            BeginMoveDrag();
+        }
+    }
+};
+
+class X11Test : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("DISPLAY")) {
+            GTEST_SKIP() << "no X display: run under scripts/with-xvfb";
+        }
+        // Xvfb resets when its last client leaves, refusing connections for a moment:
+        // one connection held for the whole run keeps it up between tests.
+        static const std::unique_ptr<Backend> keepServerUp = x11::CreateX11Backend();
+        auto backend = x11::CreateX11Backend();
+        if (!backend) {
+            GTEST_SKIP() << "cannot open the X display";
+        }
+        Backend::Install(std::move(backend));
+    }
+    void TearDown() override { Backend::Install(nullptr); }
+
+    // Runs xdotool with args once window's loop runs, and ends the run when it is done.
+    static int RunWithXdotool(Target& window, std::vector<std::string> args) {
+        pid_t xdotool = -1;
+        window.SetTimer(kSafetyTimer, 10s);
+        window.SetTimer(kStepTimer, 1ms);
+        window.step = [&] {
+            if (xdotool < 0) {
+                args.insert(args.begin(), "xdotool");
+                xdotool = Spawn(args);
+            }
+            int status = 0;
+            if (xdotool < 0 || waitpid(xdotool, &status, WNOHANG) == xdotool) {
+                window.EndModal(IDOK);
+            } else {
+                window.SetTimer(kStepTimer, 10ms);
+            }
+        };
+        const int code = window.RunModal();
+        if (xdotool > 0) {
+            int status = 0;
+            waitpid(xdotool, &status, 0);
+        }
+        return code;
+    }
+};
+
+// Tests that drive the pointer with xdotool.
+class X11PointerTest : public X11Test {
+protected:
+    void SetUp() override {
+        X11Test::SetUp();
+        if (!IsSkipped() && !OnPath("xdotool")) {
+            GTEST_SKIP() << "xdotool is not installed";
+        }
+    }
+};
+
+TEST_F(X11PointerTest, MappedWindowReceivesAClickFromXdotool) {
+    Target window;
+    window.SetText("nimbrel-x11-click");
+    window.Move(Rect::FromXYWH(40, 30, 120, 80));
+    window.SetTimer(kSafetyTimer, 10s);
+    pid_t xdotool = -1;
+    window.SetTimer(kStepTimer, 1ms);
+    window.step = [&] {
+        xdotool = Spawn({"xdotool", "search", "--sync", "--onlyvisible", "--name", "nimbrel-x11-click", "mousemove",
+                         "--window", "%1", "25", "35", "click", "1"});
+    };
+    const int code = window.RunModal();
+    ASSERT_GT(xdotool, 0);
+    int status = 0;
+    waitpid(xdotool, &status, 0);
+    EXPECT_EQ(code, IDOK) << "no click arrived within 10 s";
+    EXPECT_EQ(window.clickedAt, (Point{25, 35}));
+}
+
+TEST_F(X11PointerTest, CaptionDragMovesTheWindowWithoutAWindowManager) {
+    Draggable window;
+    window.SetText("nimbrel-x11-drag");
+    window.Move(Rect::FromXYWH(100, 100, 120, 80));
+    Region shape(window.GetSize()); // a cut corner, as the main window's mask makes
+    shape.Set(Rect::FromXYWH(0, 0, 5, 1), false);
+    window.SetRegion(shape);
+    EXPECT_EQ(RunWithXdotool(window, {"search", "--sync", "--onlyvisible", "--name", "nimbrel-x11-drag",
+                                      "mousemove", "--window", "%1", "20", "10", "mousedown", "1", "mousemove_relative",
+                                      "--sync", "30", "40", "mouseup", "1", "sleep", "0.2"}),
+              IDOK);
+    EXPECT_FALSE(window.IsMoveDragging());
+    EXPECT_EQ(window.GetRect(), Rect::FromXYWH(130, 140, 120, 80));
+}
+
+// Paints the same picture as a headless window would, to compare the two.
+class Picture : public Target {
+protected:
+    void OnPaint(Surface& surface) override {
+        Graphics g(surface);
+        g.FillGradient(ClientRect(), 0xFF2F6FA8, 0xFFE8F0F8);
+        g.FillRect(Rect::FromXYWH(5, 5, 10, 10), 0xFFFF0000);
+        g.DrawRect(Rect::FromXYWH(20, 5, 30, 20), 0xFF7E9DB9);
+    }
+};
+
+TEST_F(X11Test, ScreenShowsTheComposedFrameExactly) {
+    Picture window;
+    window.Move(Rect::FromXYWH(60, 40, 64, 48));
+    Region shape(window.GetSize());
+    shape.Set(Rect::FromXYWH(0, 0, 4, 1), false);
+    window.SetRegion(shape);
+    window.SetTimer(kSafetyTimer, 10s);
+    Surface screen;
+    window.SetTimer(kStepTimer, 300ms); // mapped and exposed by then
+    window.step = [&] {
+        screen = x11::CaptureScreen(*Backend::Current(), window.GetRect());
+        window.EndModal(IDOK);
+    };
+    ASSERT_EQ(window.RunModal(), IDOK);
+    ASSERT_EQ(screen.GetSize(), window.GetSize());
+    int differing = 0;
+    for (int32_t y = 0; y < screen.Height(); ++y) {
+        for (int32_t x = 0; x < screen.Width(); ++x) {
+            if (shape.Contains({x, y}) && screen.Pixel(x, y) != window.Frame().Pixel(x, y)) {
+                ++differing;
+            }
+        }
+    }
+    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(screen.Pixel(7, 7), 0xFFFF0000u);
+    EXPECT_NE(screen.Pixel(0, 0), window.Frame().Pixel(0, 0)) << "the cut corner shows what is behind";
+}
+
+TEST_F(X11Test, MessageReachesAWindowFoundByTitleFromAnotherConnection) {
+    Target window;
+    window.SetText("Nimbrel");
+    window.Move(Rect::FromXYWH(0, 0, 50, 50));
+    window.SetTimer(kSafetyTimer, 10s);
+    auto sender = x11::CreateX11Backend(); // as a second start of the program would connect
+    ASSERT_TRUE(sender);
+    bool sent = false;
+    // Sent once the window exists on the server, as a later start of the program sees it.
+    window.SetTimer(kStepTimer, 50ms);
+    window.step = [&] { sent = sender->SendToWindowTitled("Nimbrel", WM_RAISE_INSTANCE, 0, 0); };
+    EXPECT_EQ(window.RunModal(), IDOK);
+    EXPECT_TRUE(sent);
+    EXPECT_EQ(window.messages, (std::vector<uint32_t>{WM_RAISE_INSTANCE}));
+    EXPECT_FALSE(sender->SendToWindowTitled("no such window", WM_RAISE_INSTANCE, 0, 0));
+}
+
+TEST(StartBackendTest, HeadlessOnlyWhenAskedX11WhenADisplayIsThere) {
+    ASSERT_TRUE(StartBackend(BackendKind::Headless));
+    EXPECT_EQ(Backend::Current()->ScreenSize(), (Size{1024, 768}));
+    const bool display = std::getenv("DISPLAY") != nullptr;
+    EXPECT_EQ(StartBackend(BackendKind::X11), display);
+    if (display) {
+        EXPECT_GT(Backend::Current()->ScreenSize().width, 0);
+    }
+    Backend::Install(nullptr);
+}
+
+} // namespace
+} // namespace platform::testing
