@@ -21,6 +21,16 @@ int IntoBenchTable(const DeviceEntry* entry, int) {
   return 0;
 }
 
+// The real road of an accepted report: coordinator, callback, table.
+struct Pipeline {
+  Pipeline() {
+    benchTable = &table;
+    coordinator.FindDeviceCallback = &IntoBenchTable;
+  }
+  DeviceTable table;
+  SearchCoordinator coordinator;
+};
+
 std::vector<char> Reply(const std::string& text) {
   SearchPacket packet;
   std::memset(&packet, 0, sizeof packet);
@@ -35,11 +45,9 @@ std::vector<char> Reply(const std::string& text) {
 // The table holds state.range(0) devices; the report updates one of them
 // (alternating texts, so every report is accepted by the worker).
 void BM_BroadcastReplyToTable(benchmark::State& state) {
-  DeviceTable table;
-  benchTable = &table;
-  SearchCoordinator coordinator;
-  coordinator.FindDeviceCallback = &IntoBenchTable;
-  CSearchDeviceBroadcastThread worker(coordinator);  // no socket: HandleRecvInfo only
+  Pipeline pipeline;
+  DeviceTable& table = pipeline.table;
+  CSearchDeviceBroadcastThread worker(pipeline.coordinator);  // no socket: HandleRecvInfo only
 
   // The same reporting address in every run, after devices - 1 others.
   const std::string sender = "10.9.9.9";
@@ -68,11 +76,8 @@ BENCHMARK(BM_BroadcastReplyToTable)->Arg(1)->Arg(1024)->Repetitions(9)->ReportAg
 // table. Two responses that differ in the host name alternate, so each one is
 // news to the worker.
 void BM_SsdpResponseToTable(benchmark::State& state) {
-  DeviceTable table;
-  benchTable = &table;
-  SearchCoordinator coordinator;
-  coordinator.FindDeviceCallback = &IntoBenchTable;
-  CSearchDeviceMulticastThread worker(coordinator);  // no socket: HandleRecvInfo only
+  Pipeline pipeline;
+  CSearchDeviceMulticastThread worker(pipeline.coordinator);  // no socket: HandleRecvInfo only
 
   auto response = [](const std::string& host) {
     return "HTTP/1.1 200 OK\r\n"
@@ -93,7 +98,7 @@ void BM_SsdpResponseToTable(benchmark::State& state) {
     worker.HandleRecvInfo(text.c_str(), static_cast<int>(text.size()), "192.168.1.30");
     ++turn;
   }
-  benchmark::DoNotOptimize(table.CopyDevices().size());
+  benchmark::DoNotOptimize(pipeline.table.CopyDevices().size());
 }
 BENCHMARK(BM_SsdpResponseToTable)->Repetitions(9)->ReportAggregatesOnly(true);
 
