@@ -9,26 +9,13 @@ nimbrel=$build/app/nimbrel
 sim=$build/tools/nimbrel-nas-sim
 grab=$build/tests/app/nimbrel-screen-grab
 
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/script_support.sh"
 
 fail() {
   echo "FAIL: $*" >&2
   [ -f "$work/state" ] && { echo "--- state file:" >&2; cat "$work/state" >&2; }
   [ -f "$work/nimbrel.err" ] && { echo "--- nimbrel stderr:" >&2; cat "$work/nimbrel.err" >&2; }
   exit 1
-}
-# Waits up to $1 tenths of a second for the command after it to succeed.
-wait_for() {
-  local tenths=$1; shift
-  for _ in $(seq "$tenths"); do "$@" && return 0; sleep 0.1; done
-  return 1
 }
 state_has() { grep -qxF -- "$1" "$work/state" 2>/dev/null; }
 
@@ -105,19 +92,13 @@ top_is() { xwininfo -root -children 2>/dev/null | grep -E '"(Nimbrel|xmessage)"'
 xmessage -geometry "+$wx+$wy" "covering window" &
 pids+=($!)
 wait_for 50 top_is xmessage || fail "the covering window is not on top"
-set +e
-in_a "$nimbrel" 2> "$work/second.err"
-code=$?
-set -e
+status_of in_a "$nimbrel" 2> "$work/second.err"
 [ "$code" -eq 0 ] || fail "second nimbrel exited $code: $(cat "$work/second.err")"
 wait_for 20 top_is Nimbrel || fail "the running window was not raised"
 kill -0 "$first" || fail "the first nimbrel ended"
 
 # Esc ends the first one with 0.
 xdotool mousemove $((wx + 200)) $((wy + 100)) key Escape
-set +e
-wait "$first"
-code=$?
-set -e
+status_of wait "$first"
 [ "$code" -eq 0 ] || fail "nimbrel exited $code"
 echo "nimbrel lab test passed"

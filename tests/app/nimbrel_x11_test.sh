@@ -6,15 +6,11 @@ set -euo pipefail
 build=$1
 nimbrel=$build/app/nimbrel
 grab=$build/tests/app/nimbrel-screen-grab
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+source "$(dirname "$0")/script_support.sh"
 fail() { echo "FAIL: $*" >&2; exit 1; }
 # Runs the program; sets code and err.
 run() {
-  set +e
-  "$@" > "$work/out" 2> "$work/err"
-  code=$?
-  set -e
+  status_of "$@" > "$work/out" 2> "$work/err"
   err=$(cat "$work/err")
 }
 
@@ -32,14 +28,10 @@ run env -u DISPLAY "$nimbrel"
 mkdir -m 700 "$work/run"
 touch "$work/file"
 XDG_DATA_HOME=$work/file/share XDG_RUNTIME_DIR=$work/run LC_ALL=zh_TW.UTF-8 "$nimbrel" 2> "$work/err" &
-pid=$!
-for _ in $(seq 100); do "$grab" nimbrel > "$work/box" && break; sleep 0.1; done
-[ -s "$work/box" ] || fail "no message box titled nimbrel"
+pids+=($!)
+wait_for 100 eval '"$grab" nimbrel > "$work/box"' || fail "no message box titled nimbrel"
 read -r bx by bw bh _ < "$work/box"
 xdotool mousemove $((bx + bw / 2)) $((by + bh / 2)) key Return
-set +e
-wait "$pid"
-code=$?
-set -e
+status_of wait "${pids[0]}"
 [ "$code" -eq 1 ] || fail "after the message box: exit $code"
 echo "nimbrel x11 test passed"
