@@ -5,6 +5,8 @@
 #include "resources/Resources.h"
 
 #include <cerrno>
+#include <filesystem>
+#include <system_error>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -71,6 +73,19 @@ std::string GetDataFolder() { return BelowBase(kDataFolder); }
 std::string GetPictureFolder() { return BelowBase(kPictureFolder); }
 
 std::string GetLayoutFilePath() { return BelowBase(kLayoutFile); }
+
+bool EnsureDataHome() {
+    const std::string base = platform::shell::GetCommonTemplatesPath();
+    if (base.empty())
+        return false;
+    if (platform::shell::IsDirectory(base))
+        return true;
+    std::error_code error;
+    if (!std::filesystem::create_directories(base, error))
+        return false;
+    std::filesystem::permissions(base, std::filesystem::perms::owner_all, error);
+    return true;
+}
 
 bool InstallDataFiles() {
     // Without a base folder the paths would hang below the file system root.

@@ -10,6 +10,10 @@ std::string GetDataFolder();    // base + "/OrvelSearchTools"
 std::string GetPictureFolder(); // base + "/OrvelSearchTools/Picture"
 std::string GetLayoutFilePath(); // data folder + "/WndLayoutInfo.xml"
 
+// The data home of a fresh account may not exist yet: creates it with its parents,
+// the last one private to the user, as desktops do on first use. True when it exists.
+bool EnsureDataHome();
+
 // Creates the two folders (one level each: the base folder must exist) and writes
 // every data file. False on the first failure; files written before it stay.
 bool InstallDataFiles();

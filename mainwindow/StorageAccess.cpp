@@ -14,7 +14,7 @@ bool IsAddressCharacter(char c) {
 
 } // namespace
 
-bool IsDottedIPv4(std::string_view address) {
+bool IsCanonicalIPv4(std::string_view address) {
     in_addr parsed{};
     // inet_pton takes exactly four decimal parts of 0 to 255: no shorthand, no spaces.
     // It stops at a NUL, which must therefore not hide a tail it never saw.
@@ -40,7 +40,7 @@ bool ShowsServer(std::string_view text, std::string_view address) {
 }
 
 void CloseShareWindows(platform::StoragePlatform& platform, std::string_view address) {
-    for (const platform::TopLevelWindow& window : platform.TopLevelWindows()) {
+    for (const platform::DesktopWindow& window : platform.TopLevelWindows()) {
         if (platform::IsFileManagerClass(window.instance, window.className) && ShowsServer(window.title, address)) {
             platform.CloseWindow(window.id);
         }
@@ -70,7 +70,7 @@ void DeleteMappedDrivesToServer(platform::StoragePlatform& platform, std::string
 }
 
 bool OpenDeviceStorage(platform::StoragePlatform& platform, ShareWindowOpener& opener, std::string_view address) {
-    if (!IsDottedIPv4(address)) {
+    if (!IsCanonicalIPv4(address)) {
         return false;
     }
     CloseShareWindows(platform, address);

@@ -45,7 +45,8 @@ platform::HeaderLayout CBasicHeaderCtrl::OnLayout(const platform::Rect& area) {
 }
 
 void CBasicHeaderCtrl::OnPaint(platform::Surface& surface) {
-    surface.Clear();
+    // Opaque even before a skin image is set, so nothing of the list shows through.
+    surface.Clear(bgColor);
     DrawHeader(surface);
 }
 

@@ -19,10 +19,31 @@ namespace {
 
 constexpr const char* Usage =
     "usage: nimbrel-search [--seconds N] [--cycles N] [--json] [--log FILE]\n"
+    "Finds the network storage devices on the local network and lists them.\n"
+    "\n"
     "  --seconds N  wait N seconds (fractions allowed) for answers after the search (default 10)\n"
     "  --cycles N   search N times, each followed by the wait (default 1)\n"
-    "  --json       print a JSON array with every field of each device\n"
-    "  --log FILE   write the discovery log to FILE (its copy goes to stderr)\n";
+    "  --json       print a JSON array with every field of each device instead of columns\n"
+    "  --log FILE   write the discovery log to FILE (its copy goes to stderr)\n"
+    "  --help       show this text\n"
+    "\n"
+    "Searches: a broadcast probe from UDP port 67 to 255.255.255.255:68, and SSDP\n"
+    "M-SEARCH to 239.143.255.250:1900 from port 1900 and from each local address\n"
+    "(ports 1530, 1550, ...). Exit status 0 after a search, 2 on bad arguments.\n";
+
+// Printed to stderr when no device answered, so JSON output stays clean.
+void ExplainNothingFound() {
+  char self[4096] = {};
+  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+  const char* path = length > 0 ? self : "nimbrel-search";
+  std::fprintf(stderr,
+               "nimbrel-search: no device answered. Likely causes:\n"
+               "  - no network connection, or no device on this network;\n"
+               "  - a firewall dropping the answers to the search ports (UDP 67, 1530 and up);\n"
+               "  - no privilege for port 67, which the broadcast search needs. Grant it with:\n"
+               "      sudo setcap cap_net_bind_service=+ep %s\n",
+               path);
+}
 
 }  // namespace
 
@@ -50,13 +71,15 @@ int main(int argc, char** argv) {
   ExitSearchDevice();
   WaitSearchDeviceStopped();
 
+  const auto devices = table.CopyDevices();
   std::ostringstream out;
   if (options->json) {
-    PrintDeviceJson(out, table.CopyDevices());
-  } else {
-    PrintDeviceColumns(out, table.CopyDevices());
+    PrintDeviceJson(out, devices);
+  } else if (!devices.empty()) {
+    PrintDeviceColumns(out, devices);
   }
   std::fputs(out.str().c_str(), result);
   std::fflush(result);
+  if (devices.empty()) ExplainNothingFound();
   return 0;
 }

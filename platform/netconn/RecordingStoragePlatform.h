@@ -13,11 +13,11 @@ class RecordingStoragePlatform : public StoragePlatform {
 public:
     using Step = std::vector<std::string>;
 
-    std::vector<TopLevelWindow> windows;
+    std::vector<DesktopWindow> windows;
     std::vector<NetworkConnection> connections;
     std::vector<NetworkConnection> mappedDrives;
 
-    std::vector<TopLevelWindow> TopLevelWindows() override { return windows; }
+    std::vector<DesktopWindow> TopLevelWindows() override { return windows; }
     void CloseWindow(uint64_t id) override;
     std::vector<NetworkConnection> Connections() override { return connections; }
     std::vector<NetworkConnection> MappedDrives() override { return mappedDrives; }

@@ -7,12 +7,12 @@
 namespace platform {
 
 // A top-level window of the desktop, as a window manager sees it.
-struct TopLevelWindow {
+struct DesktopWindow {
     uint64_t id = 0;
     std::string instance;  // first part of WM_CLASS
     std::string className; // second part of WM_CLASS
     std::string title;     // UTF-8
-    friend bool operator==(const TopLevelWindow&, const TopLevelWindow&) = default;
+    friend bool operator==(const DesktopWindow&, const DesktopWindow&) = default;
 };
 
 // A connection to a file server. Connections the desktop made on the user's
@@ -31,7 +31,7 @@ class StoragePlatform {
 public:
     virtual ~StoragePlatform() = default;
 
-    virtual std::vector<TopLevelWindow> TopLevelWindows() = 0;
+    virtual std::vector<DesktopWindow> TopLevelWindows() = 0;
     // Asks the window manager to close the window; does not wait for it.
     virtual void CloseWindow(uint64_t id) = 0;
     // SMB connections of the desktop's virtual file system.

@@ -25,9 +25,9 @@ SystemStoragePlatform& SystemStoragePlatform::Instance() {
     return platform;
 }
 
-std::vector<TopLevelWindow> SystemStoragePlatform::TopLevelWindows() {
+std::vector<DesktopWindow> SystemStoragePlatform::TopLevelWindows() {
     const x11::DesktopWindows* windows = Windows();
-    return windows ? windows->TopLevelWindows() : std::vector<TopLevelWindow>{};
+    return windows ? windows->TopLevelWindows() : std::vector<DesktopWindow>{};
 }
 
 void SystemStoragePlatform::CloseWindow(uint64_t id) {

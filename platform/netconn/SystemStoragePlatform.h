@@ -28,7 +28,7 @@ public:
     // The process-wide instance, made on first use.
     static SystemStoragePlatform& Instance();
 
-    std::vector<TopLevelWindow> TopLevelWindows() override;
+    std::vector<DesktopWindow> TopLevelWindows() override;
     void CloseWindow(uint64_t id) override;
     std::vector<NetworkConnection> Connections() override;
     std::vector<NetworkConnection> MappedDrives() override;

@@ -111,6 +111,20 @@ TEST_F(DataInstall, FailsWithoutAUsableBaseOrDataFolder) {
     EXPECT_FALSE(InstallDataFiles());
 }
 
+TEST_F(DataInstall, AMissingDataHomeIsCreatedPrivate) {
+    const fs::path fresh = home_.Path() / "home" / ".local" / "share";
+    ScopedVariable dataHome("XDG_DATA_HOME", fresh.string());
+    ASSERT_TRUE(EnsureDataHome());
+    EXPECT_TRUE(fs::is_directory(fresh));
+    EXPECT_EQ(fs::status(fresh).permissions() & fs::perms::all, fs::perms::owner_all);
+    EXPECT_TRUE(InstallDataFiles());
+    EXPECT_TRUE(EnsureDataHome());
+
+    std::ofstream(home_.Path() / "file") << "x";
+    ScopedVariable blocked("XDG_DATA_HOME", (home_.Path() / "file" / "share").string());
+    EXPECT_FALSE(EnsureDataHome());
+}
+
 TEST_F(DataInstall, TheFirstFailingImageStopsTheRest) {
     fs::create_directories(DataFolder() / "Picture/logo.png");
     EXPECT_FALSE(InstallDataFiles());

@@ -10,13 +10,13 @@ using Steps = std::vector<platform::RecordingStoragePlatform::Step>;
 
 TEST(StorageAccess, DottedIPv4IsTheOnlyAddressAccepted) {
     for (const char* good : {"192.168.1.20", "10.0.0.1", "255.255.255.255", "0.0.0.0"}) {
-        EXPECT_TRUE(IsDottedIPv4(good)) << good;
+        EXPECT_TRUE(IsCanonicalIPv4(good)) << good;
     }
     for (const char* bad : {"", "192.168.1", "192.168.1.256", "192.168.1.20 ", " 192.168.1.20", "192.168.1.20;reboot",
                             "192.168.1.20/share", "0x7f.0.0.1", "192.168.01.20", "nas.local", "::1", "1.2.3.4.5"}) {
-        EXPECT_FALSE(IsDottedIPv4(bad)) << bad;
+        EXPECT_FALSE(IsCanonicalIPv4(bad)) << bad;
     }
-    EXPECT_FALSE(IsDottedIPv4(std::string_view("1.2.3.4\0;reboot", 15)));
+    EXPECT_FALSE(IsCanonicalIPv4(std::string_view("1.2.3.4\0;reboot", 15)));
 }
 
 TEST(StorageAccess, TextShowsTheServerOnlyAsAWholeAddress) {

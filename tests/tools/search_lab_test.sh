@@ -60,6 +60,13 @@ close_at=$(grep -n -- '^------Exit Log System-------' "$work/log.txt" | cut -d: 
 [ -n "$exit_at" ] && [ "$(echo "$close_at" | wc -w)" -eq 1 ] && [ "$close_at" -gt "$exit_at" ] ||
   fail "closing line"
 
+# Nothing found (a network of its own with no device): no rows on stdout, the
+# likely causes and the privilege command on stderr.
+unshare --net "$tools/nimbrel-search" --seconds 0.1 > "$work/none.txt" 2> "$work/none-err.txt"
+[ ! -s "$work/none.txt" ] || fail "output with nothing found: $(cat "$work/none.txt")"
+grep -q 'no device answered' "$work/none-err.txt" && grep -q 'setcap cap_net_bind_service' "$work/none-err.txt" ||
+  fail "nothing-found message: $(cat "$work/none-err.txt")"
+
 # Bad arguments: a message and exit code 2.
 set +e
 in_a "$tools/nimbrel-search" --seconds x 2> "$work/bad.txt"

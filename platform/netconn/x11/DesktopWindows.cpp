@@ -23,9 +23,9 @@ DesktopWindows::~DesktopWindows() {
     XCloseDisplay(display_);
 }
 
-std::vector<TopLevelWindow> DesktopWindows::TopLevelWindows() const {
+std::vector<DesktopWindow> DesktopWindows::TopLevelWindows() const {
     EwmhClients ewmh(display_);
-    std::vector<TopLevelWindow> windows;
+    std::vector<DesktopWindow> windows;
     for (Window window : ewmh.ClientList()) {
         WindowClass windowClass = ewmh.Class(window);
         windows.push_back({window, std::move(windowClass.instance), std::move(windowClass.className),

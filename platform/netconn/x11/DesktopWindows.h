@@ -18,7 +18,7 @@ public:
     DesktopWindows(const DesktopWindows&) = delete;
     DesktopWindows& operator=(const DesktopWindows&) = delete;
 
-    std::vector<TopLevelWindow> TopLevelWindows() const;
+    std::vector<DesktopWindow> TopLevelWindows() const;
     // The polite request of EWMH: the window manager asks the client to close.
     void CloseWindow(uint64_t id) const;
 

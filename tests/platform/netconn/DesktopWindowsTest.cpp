@@ -5,7 +5,7 @@
 
 #include "tests/platform/netconn/TestDesktop.h"
 
-using platform::TopLevelWindow;
+using platform::DesktopWindow;
 
 class DesktopWindowsTest : public testing::Test {
 protected:
@@ -32,7 +32,7 @@ TEST_F(DesktopWindowsTest, ListsClientListWindowsWithClassAndTitle) {
     desktop_->DestroyWindow(gone);
 
     EXPECT_EQ(windows_->TopLevelWindows(),
-              (std::vector<TopLevelWindow>{{files, "org.gnome.Nautilus", "Org.gnome.Nautilus", "public on 192.168.1.20"},
+              (std::vector<DesktopWindow>{{files, "org.gnome.Nautilus", "Org.gnome.Nautilus", "public on 192.168.1.20"},
                                            {gone, "", "", ""},
                                            {legacy, "pcmanfm", "Pcmanfm", "B\xc3\xbcro on 192.168.1.20"}}));
     (void)unlisted;
@@ -42,7 +42,7 @@ TEST_F(DesktopWindowsTest, WithoutClientListTheRootChildrenAreListed) {
     desktop_->RemoveClientList();
     auto files = desktop_->AddWindow("caja", "Caja", "192.168.1.20");
     auto listed = windows_->TopLevelWindows();
-    EXPECT_NE(std::ranges::find(listed, TopLevelWindow{files, "caja", "Caja", "192.168.1.20"}), listed.end());
+    EXPECT_NE(std::ranges::find(listed, DesktopWindow{files, "caja", "Caja", "192.168.1.20"}), listed.end());
 }
 
 TEST_F(DesktopWindowsTest, CloseAsksTheWindowManagerPolitely) {

@@ -1,0 +1,97 @@
+#include "app/PelorinApp.h"
+
+#include "app/DataInstall.h"
+#include "app/InstallFailure.h"
+#include "discovery/DeviceTable.h"
+#include "discovery/SearchCoordinator.h"
+#include "mainwindow/PelorinDlg.h"
+#include "mainwindow/StateDump.h"
+#include "platform/gfx/InitGraphics.h"
+#include "platform/ui/Backend.h"
+#include "platform/ui/MessageBox.h"
+#include "platform/ui/Messages.h"
+
+#include <cstdlib>
+#include <iostream>
+
+CPelorinApp::CPelorinApp(platform::BackendKind backendKind) : backendKind(backendKind) {}
+
+CPelorinApp::~CPelorinApp() = default;
+
+bool CPelorinApp::InitInstance() {
+    // Without a display there is nothing to show: end before anything else, and above
+    // all before discovery sends a single datagram.
+    if (!StartDisplay()) {
+        exitCode = kExitFailure;
+        return false;
+    }
+    singleInstance.emplace(kInstanceName);
+    switch (singleInstance->GetState()) {
+    case platform::shell::InstanceLock::State::Owned:
+        break;
+    case platform::shell::InstanceLock::State::HeldElsewhere:
+        RaiseRunningInstance();
+        return false;
+    case platform::shell::InstanceLock::State::Failed:
+        std::cerr << "nimbrel: cannot take the single-instance lock " << singleInstance->Path() << "\n";
+        exitCode = kExitFailure;
+        return false;
+    }
+    platform::InitGraphics();
+    EnsureDataHome();
+    if (!InstallDataFiles()) {
+        ReportInstallFailure();
+        exitCode = kExitFailure;
+        return false;
+    }
+    InitDeviceTable(GetDeviceTable());
+    RunMainWindow();
+    return false;
+}
+
+int CPelorinApp::ExitInstance() {
+    GetDeviceTable();
+    ExitSearchDevice();
+    singleInstance.reset();
+    platform::Backend::Install(nullptr);
+    return exitCode;
+}
+
+bool CPelorinApp::StartDisplay() {
+    if (platform::StartBackend(backendKind))
+        return true;
+    const char* display = std::getenv("DISPLAY");
+    if (!display || !*display)
+        std::cerr << "nimbrel: no display: DISPLAY is not set. Nimbrel needs a graphical desktop.\n";
+    else
+        std::cerr << "nimbrel: cannot open the display \"" << display << "\".\n";
+    return false;
+}
+
+void CPelorinApp::RaiseRunningInstance() {
+    // A first copy still installing its files has no window yet: then nothing is raised.
+    platform::Backend::Current()->SendToWindowTitled(kMainWindowTitle, platform::WM_RAISE_INSTANCE, 0, 0);
+}
+
+void CPelorinApp::ReportInstallFailure() {
+    const std::string message = InstallFailureMessage(GetUiLanguage());
+    if (backendKind == platform::BackendKind::X11)
+        platform::ShowMessageBox(message, kAppName);
+    else
+        std::cerr << kAppName << ": " << message << "\n";
+}
+
+void CPelorinApp::RunMainWindow() {
+    PelorinDlgServices services = PelorinDlgServices::System();
+    CPelorinDlg* window = nullptr;
+    if (!stateFile.empty()) {
+        services.onStateChanged = [this, &window] {
+            if (window)
+                WriteStateFile(stateFile, DescribeDialog(*window));
+        };
+    }
+    CPelorinDlg dialog(std::move(services));
+    window = &dialog;
+    dialog.DoModal();
+    window = nullptr;
+}

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "skin/BasicNoneBorderDlg.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+class CShowTextImageCtrl;
+class CStandardButton;
+class CStandardListCtrl;
+class DeviceTable;
+struct DeviceEntry;
+
+// The window's IDs: the dialog in the layout file and the controls it keeps.
+inline constexpr int32_t IDD_SEARCH_DEVICE = 201;
+inline constexpr int32_t IDC_CLOSE_BUTTON = 2103;
+inline constexpr int32_t IDC_DEVICE_LIST = 2105;
+inline constexpr int32_t IDC_SEARCH_HINT = 2106;
+inline constexpr int32_t IDC_LOGIN_BUTTON = 2107;
+inline constexpr int32_t IDC_REFRESH_BUTTON = 2108;
+inline constexpr int32_t IDC_STORAGE_BUTTON = 2109;
+
+// The title a second start of the program looks for.
+inline constexpr const char* kMainWindowTitle = "Nimbrel";
+
+enum UiState : int {
+    UI_STATE_IDLE = 0,
+    UI_STATE_SEARCHING = 1,
+    UI_STATE_SEARCH_DONE = 2,
+    UI_STATE_ROW_SELECTED = 3,
+    UI_STATE_NO_SELECTION = 4,
+};
+
+inline constexpr int32_t SEARCH_TIMER_ID = 1;
+
+// What the window needs from the rest of the program. System() is the program's own;
+// tests hand in a table of their own and record what would be opened or sent.
+struct PelorinDlgServices {
+    DeviceTable* table = nullptr;
+    std::function<void()> sendSearch;
+    // Log In: an http:// address made from a dotted IPv4 address.
+    std::function<void(const std::string& url)> openUrl;
+    // My Storage for a device address.
+    std::function<void(const std::string& address)> openStorage;
+    // Called after every change the user could see; empty when nobody listens.
+    std::function<void()> onStateChanged;
+
+    static PelorinDlgServices System();
+};
+
+// The device window: a list of the devices found, filled from copies of the device
+// table once a second during the ten seconds after each search, and the commands
+// Close, Log In, Refresh and My Storage.
+class CPelorinDlg : public CBasicNoneBorderDlg {
+public:
+    explicit CPelorinDlg(PelorinDlgServices services = PelorinDlgServices::System());
+    ~CPelorinDlg() override;
+
+    // Creates the window, initialises it and runs it until a command or key ends it.
+    int DoModal();
+    // Layout, controls, title, list columns, then the first search.
+    bool OnInitDialog();
+
+    void SetButtonState(int state);
+    void InitDeviceList();
+    void FillDeviceList();
+    void UpdateDeviceList();
+    void ShowCountdown(int seconds);
+    void SetHintText(const std::string& text);
+    // The first selected row, or -1.
+    int GetSelectedRow() const;
+    bool AreControlsReady() const override;
+
+    void OnCloseClicked();
+    void OnLoginClicked();
+    void OnRefreshClicked();
+    void OnStorageClicked();
+    void OnDeviceListClick();
+    void OnDeviceListDblClk();
+    intptr_t OnRaiseInstance(intptr_t wParam, intptr_t lParam);
+
+    CStandardListCtrl* DeviceList() const { return m_pDeviceList; }
+    CShowTextImageCtrl* SearchHint() const { return m_pSearchHint; }
+    int TickCount() const { return m_nTickCount; }
+
+protected:
+    void CreateControls() override;
+    void OnControlsCreated() override;
+    void DrawDialog(platform::Surface& surface) override { DrawSkin(surface); }
+    void OnTimer(int32_t id) override;
+    void OnCommand(int32_t childId, int32_t code) override;
+    intptr_t OnMessage(uint32_t message, intptr_t wParam, intptr_t lParam) override;
+
+private:
+    void AddDeviceRow(const DeviceEntry& entry);
+    void StateChanged() const;
+
+    PelorinDlgServices services;
+    CStandardListCtrl* m_pDeviceList = nullptr;
+    CShowTextImageCtrl* m_pSearchHint = nullptr;
+    CStandardButton* m_pCloseButton = nullptr;
+    CStandardButton* m_pLoginButton = nullptr;
+    CStandardButton* m_pRefreshButton = nullptr;
+    CStandardButton* m_pStorageButton = nullptr;
+    int m_nTickCount = 1;
+};

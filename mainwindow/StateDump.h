@@ -1,0 +1,19 @@
+#pragma once
+
+#include <string>
+
+class CPelorinDlg;
+
+// A plain-text picture of what the device window shows, for tests that drive the
+// real program from outside and for anyone debugging it. The program writes it when
+// the environment variable NIMBREL_STATE_FILE names a file:
+//
+//   title Nimbrel
+//   size 328x245
+//   hint shown Searching new devices,please wait9s...
+//   control 2103 shown enabled          (one line per control the window keeps)
+//   row nas-one<TAB>192.168.1.20<TAB>NAS-100[<TAB>selected]   (top row first)
+std::string DescribeDialog(const CPelorinDlg& dialog);
+
+// Replaces the file at path with text in one step, so a reader never sees half of it.
+bool WriteStateFile(const std::string& path, const std::string& text);
