@@ -9,7 +9,7 @@ nimbrel=$build/app/nimbrel
 sim=$build/tools/nimbrel-nas-sim
 grab=$build/tests/app/nimbrel-screen-grab
 
-source "$(dirname "$0")/script_support.sh"
+source "$(dirname "$0")/../script_support.sh"
 
 fail() {
   echo "FAIL: $*" >&2

@@ -6,8 +6,7 @@ set -euo pipefail
 build=$1
 nimbrel=$build/app/nimbrel
 grab=$build/tests/app/nimbrel-screen-grab
-source "$(dirname "$0")/script_support.sh"
-fail() { echo "FAIL: $*" >&2; exit 1; }
+source "$(dirname "$0")/../script_support.sh"
 # Runs the program; sets code and err.
 run() {
   status_of "$@" > "$work/out" 2> "$work/err"

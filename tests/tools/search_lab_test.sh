@@ -3,16 +3,8 @@
 # on side A. Usage: search_lab_test.sh TOOLS_DIR
 set -euo pipefail
 tools=$1
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../script_support.sh"
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
 in_a() { ip netns exec "$LAB_NS_A" "$@"; }
 
 # Starts a simulator on side B and waits until it listens. ip netns exec

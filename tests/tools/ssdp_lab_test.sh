@@ -3,16 +3,8 @@
 # on side A with its per-address workers. Usage: ssdp_lab_test.sh TOOLS_DIR
 set -euo pipefail
 tools=$1
-work=$(mktemp -d)
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  wait 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
+source "$(dirname "$0")/../script_support.sh"
 
-fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Starts a simulator on side B and waits until it listens; $! is the
 # simulator itself (ip netns exec execs it), --ms bounds its life.

@@ -1,5 +1,5 @@
-# Sourced by the program's shell tests. Gives a work folder that is removed at exit
-# together with every background process listed in pids, and two small helpers.
+# Sourced by the shell tests. Gives a work folder that is removed at exit
+# together with every background process listed in pids, and small helpers.
 work=$(mktemp -d)
 pids=()
 cleanup() {
@@ -8,6 +8,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
 
 # Waits up to $1 tenths of a second for the command after it to succeed.
 wait_for() {
