@@ -31,8 +31,10 @@ done
 dpkg-deb -e "$deb" "$out/control"
 [ -x "$out/control/postinst" ] || { echo "postinst missing or not executable"; failed=1; }
 
-desktop-file-validate "$source/packaging/nimbrel.desktop" | grep -v '^.*: hint:' || true
-desktop-file-validate "$source/packaging/nimbrel.desktop" | grep -q ': error:' && failed=1
+# Hints (two main categories, as wanted) are not failures; errors are.
+desktop=$(desktop-file-validate "$source/packaging/nimbrel.desktop" || true)
+grep -v ': hint:' <<<"$desktop" || true
+grep -q ': error:' <<<"$desktop" && failed=1
 appstreamcli validate --no-net "$source/packaging/io.github.nimbrel.Nimbrel.metainfo.xml" >/dev/null \
   || { echo "metainfo does not validate"; failed=1; }
 
