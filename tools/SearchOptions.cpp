@@ -25,6 +25,8 @@ std::optional<SearchOptions> ParseSearchOptions(const std::vector<std::string>& 
     const bool hasValue = i + 1 < arguments.size();
     if (argument == "--json") {
       options.json = true;
+    } else if (argument == "--watch") {
+      options.watch = true;
     } else if (argument == "--help" || argument == "-h") {
       help = true;
     } else if (argument == "--seconds" && hasValue) {

@@ -17,8 +17,11 @@ TEST(SearchOptionsTest, GoodArguments) {
   EXPECT_EQ(options->milliseconds, 10000);
   EXPECT_FALSE(options->json);
 
-  options = ParseSearchOptions({"--seconds", "0.5", "--json", "--log", "/tmp/x", "--cycles", "3"}, error, help);
+  EXPECT_FALSE(options->watch);
+
+  options = ParseSearchOptions({"--seconds", "0.5", "--json", "--log", "/tmp/x", "--cycles", "3", "--watch"}, error, help);
   ASSERT_TRUE(options);
+  EXPECT_TRUE(options->watch);
   EXPECT_EQ(options->milliseconds, 500);
   EXPECT_EQ(options->cycles, 3);
   EXPECT_TRUE(options->json);
@@ -86,6 +89,14 @@ TEST(DeviceListPrinterTest, ColumnsAndJson) {
   std::ostringstream empty;
   PrintDeviceJson(empty, {});
   EXPECT_EQ(empty.str(), "[]\n");
+
+  std::ostringstream changes;
+  PrintDeviceChange(changes, {DeviceChange::Kind::Removed, entry});
+  PrintDeviceChange(changes, {DeviceChange::Kind::Cleared, {}});
+  EXPECT_EQ(changes.str(),
+            "{\"change\": \"removed\", \"device_id\": \"A1\", \"ip_address\": \"10.77.0.2\", \"host_name\": \"NAS1\", "
+            "\"product\": \"P2\", \"extra_info\": \"\", \"os_version\": \"\", \"vendor\": \"\", \"kind\": 1, \"lifetime\": 60, "
+            "\"age\": 0}\n{\"change\": \"cleared\"}\n");
 }
 
 }  // namespace

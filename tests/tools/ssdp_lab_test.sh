@@ -66,4 +66,21 @@ wait "$search_pid"
 grep -q 'Success, type = 2' "$work/log3.txt" || fail "alive not accepted"
 grep -q 'Success, type = 4' "$work/log3.txt" || fail "byebye not accepted"
 jq -e 'length == 0' "$work/out3.json" >/dev/null || fail "byebye left: $(cat "$work/out3.json")"
+
+# 4. --watch prints each change as one JSON line while it happens, and ends
+# cleanly on SIGTERM.
+ip netns exec "$LAB_NS_A" "$tools/nimbrel-search" --watch --seconds 1 > "$work/watch.jsonl" &
+watch_pid=$!
+pids+=("$watch_pid")
+sleep 0.3
+sim --notify --id WATCH-1 --host NAS-W
+wait_for 30 grep -q '"added"' "$work/watch.jsonl" || fail "watch: no added line"
+kill "$sim_pid"
+wait_for 30 grep -q '"removed"' "$work/watch.jsonl" || fail "watch: no removed line: $(cat "$work/watch.jsonl")"
+kill -TERM "$watch_pid"
+status_of wait "$watch_pid"
+[ "$code" -eq 0 ] || fail "watch ended with $code"
+cat "$work/watch.jsonl"
+jq -s -e 'length == 2 and .[0].change == "added" and .[0].device_id == "WATCH-1" and .[0].host_name == "NAS-W" and
+  .[1].change == "removed" and .[1].device_id == "WATCH-1"' "$work/watch.jsonl" >/dev/null || fail "watch lines"
 echo "ssdp lab test passed"
