@@ -22,7 +22,7 @@
 #include "discovery/DeviceTable.h"
 #include "discovery/Protocol.h"
 #include "discovery/SearchCoordinator.h"
-#include "discovery/SearchDeviceMulticastThread.h"
+#include "discovery/SsdpSearch.h"
 
 using boost::asio::ip::udp;
 using Clock = std::chrono::steady_clock;
@@ -103,16 +103,17 @@ int Bare(int port, long count) {
   return 0;
 }
 
-// Counts what the worker's receive loop hands to its parser.
-class CountingWorker : public CSearchDeviceMulticastThread {
+// Counts what the worker's receive loop hands to the protocol.
+class CountingSearch : public SsdpSearch {
  public:
-  using CSearchDeviceMulticastThread::CSearchDeviceMulticastThread;
-  ~CountingWorker() override { StopAndJoin(); }
-  void HandleRecvInfo(const char* data, int length, const std::string& senderIP) override {
-    CSearchDeviceMulticastThread::HandleRecvInfo(data, length, senderIP);
+  CountingSearch() : SsdpSearch(Membership::Group) {}
+  bool Accept(const char* data, std::size_t length, const std::string& sender, int port,
+              DeviceEntry& entry) override {
+    const bool accepted = SsdpSearch::Accept(data, length, sender, port, entry);
     const auto now = Clock::now().time_since_epoch().count();
     if (handled.fetch_add(1, std::memory_order_relaxed) == 0) first = now;
     last.store(now, std::memory_order_relaxed);
+    return accepted;
   }
   std::atomic<long> handled{0};
   std::atomic<Clock::rep> first{0}, last{0};
@@ -121,18 +122,21 @@ class CountingWorker : public CSearchDeviceMulticastThread {
 int Worker(int port, long count) {
   SearchCoordinator coordinator;
   coordinator.FindDeviceCallback = &OnDeviceFound;
-  CountingWorker worker(coordinator);
-  worker.Init(nullptr, port, false);
+  boost::asio::io_context io;
+  CountingSearch search;
+  CSearchDeviceThread worker(io, search,
+                             [&](const DeviceEntry& entry, int handle) { coordinator.HandleFindDevice(entry, handle); });
+  worker.Init("", port, false);
   if (!worker.IsListening()) return 1;
   std::puts("ready");
   std::fflush(stdout);
   const double cpuStart = ProcessCpuSeconds();
   long seen = 0;
   auto lastChange = Clock::now();
-  while (worker.handled < count) {
+  while (search.handled < count) {
     std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    if (worker.handled != seen) {
-      seen = worker.handled;
+    if (search.handled != seen) {
+      seen = search.handled;
       lastChange = Clock::now();
     } else if (seen > 0 && Clock::now() - lastChange > std::chrono::seconds(1)) {
       break;
@@ -140,8 +144,8 @@ int Worker(int port, long count) {
   }
   worker.Exit();
   worker.WaitUntilStopped();
-  Report("worker", worker.handled, Clock::time_point(Clock::duration(worker.first.load())),
-         Clock::time_point(Clock::duration(worker.last.load())), cpuStart);
+  Report("worker", search.handled, Clock::time_point(Clock::duration(search.first.load())),
+         Clock::time_point(Clock::duration(search.last.load())), cpuStart);
   return 0;
 }
 

@@ -6,8 +6,8 @@
 #include "discovery/DeviceTable.h"
 #include "discovery/Protocol.h"
 #include "discovery/SearchCoordinator.h"
-#include "discovery/SearchDeviceMultiCommandThead.h"
-#include "discovery/SearchDeviceMulticastThread.h"
+#include "discovery/LocalInterfaces.h"
+#include "discovery/SsdpSearch.h"
 #include "tests/discovery/DiscoveryTestSupport.h"
 #include "tests/discovery/PrivateNetwork.h"
 
@@ -69,33 +69,33 @@ class SsdpSearchTest : public ::testing::Test {
   SearchCoordinator coordinator;
 };
 
-class MulticastWorker : public CSearchDeviceMulticastThread {
- public:
-  using CSearchDeviceMulticastThread::CSearchDeviceMulticastThread;
-};
+std::unique_ptr<Search> GroupSearch() { return std::make_unique<SsdpSearch>(SsdpSearch::Membership::Group); }
+std::unique_ptr<Search> AddressSearch() { return std::make_unique<SsdpSearch>(SsdpSearch::Membership::None); }
 
 TEST_F(SsdpSearchTest, SearchGoesToTheGroupFromPort1900AndOwnEchoIsDropped) {
-  GroupListener device;
-  CSearchDeviceMulticastThread worker(coordinator);
-  worker.Init(nullptr, discovery::SsdpPort, false);
-  ASSERT_TRUE(worker.IsListening());
-  EXPECT_EQ(worker.SendSearchCommand(nullptr), 0);
+  auto device = std::make_unique<GroupListener>();
+  testnet::SearchWorker group(GroupSearch(), "", discovery::SsdpPort);
+  ASSERT_TRUE(group.worker.IsListening());
+  EXPECT_EQ(group.worker.SendSearchCommand(), 0);
 
   udp::endpoint sender;
-  EXPECT_EQ(device.Receive(sender), discovery::SsdpSearchRequest);
+  EXPECT_EQ(device->Receive(sender), discovery::SsdpSearchRequest);
   EXPECT_EQ(sender.port(), discovery::SsdpPort);
-  SendUdp(Response, "127.0.0.1", discovery::SsdpPort);
+  // The worker alone holds the port now, so the answer cannot go elsewhere.
+  device.reset();
+  SendUdp(Response, "127.0.0.1", discovery::SsdpPort, DeviceAddress);
   ASSERT_TRUE(found.WaitFor(1));
-  EXPECT_EQ(found.Entries().size(), 1u) << "the looped-back request carries no mark";
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_EQ(found.Entries().size(), 1u) << "the looped-back request carries no mark";
+  EXPECT_EQ(DeviceText(found.Entries()[0].device_id), "0011-22");
   const std::string text = log.Text();
   EXPECT_NE(text.find("SendThread 1900 : Add To Multicast Group Info *["), std::string::npos);
   EXPECT_NE(text.find("SendThread 1900 : Send Search Device Command  *["), std::string::npos);
 }
 
 TEST_F(SsdpSearchTest, ResponseBecomesAnEntryOfKind1) {
-  CSearchDeviceMulticastThread worker(coordinator);
-  worker.Init(nullptr, discovery::SsdpPort, false);
-  SendUdp(Response, "127.0.0.1", discovery::SsdpPort);
+  testnet::SearchWorker group(GroupSearch(), "", discovery::SsdpPort);
+  SendUdp(Response, "127.0.0.1", discovery::SsdpPort, DeviceAddress);
   ASSERT_TRUE(found.WaitFor(1));
   const DeviceEntry entry = found.Entries()[0];
   EXPECT_EQ(DeviceText(entry.device_id), "0011-22");
@@ -111,9 +111,25 @@ TEST_F(SsdpSearchTest, ResponseBecomesAnEntryOfKind1) {
             std::string::npos);
 }
 
+// A LOCATION naming another host never reaches that host's row: the entry
+// carries the sender's address.
+TEST_F(SsdpSearchTest, ALocationNamingAnotherHostTakesTheSendersAddress) {
+  testnet::SearchWorker group(GroupSearch(), "", discovery::SsdpPort);
+  for (const char* named : {"192.168.1.31", "127.0.0.1"}) {
+    std::string forged = Response;
+    forged.replace(forged.find("192.168.1.30"), 12, named);
+    SendUdp(forged, "127.0.0.1", discovery::SsdpPort, DeviceAddress);
+  }
+  ASSERT_TRUE(found.WaitFor(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_EQ(found.Entries().size(), 1u) << "the second is a repeat of the first";
+  EXPECT_EQ(DeviceText(found.Entries()[0].ip_address), DeviceAddress);
+  EXPECT_NE(log.Text().find("SendThread 1900 : Location Host 192.168.1.31 Is Not The Sender 192.168.1.30"),
+            std::string::npos);
+}
+
 TEST_F(SsdpSearchTest, AliveAddsAndByebyeRemovesThroughTheGroup) {
-  CSearchDeviceMulticastThread worker(coordinator);
-  worker.Init(nullptr, discovery::SsdpPort, false);
+  testnet::SearchWorker group(GroupSearch(), "", discovery::SsdpPort);
   DeviceTable table;
   SendUdp(Notify("ssdp:alive"), discovery::MulticastGroup, discovery::SsdpPort, DeviceAddress);
   ASSERT_TRUE(found.WaitFor(1));
@@ -130,8 +146,7 @@ TEST_F(SsdpSearchTest, AliveAddsAndByebyeRemovesThroughTheGroup) {
 }
 
 TEST_F(SsdpSearchTest, IdenticalMessagesAreHandedOnInTurn) {
-  CSearchDeviceMulticastThread worker(coordinator);
-  worker.Init(nullptr, discovery::SsdpPort, false);
+  testnet::SearchWorker group(GroupSearch(), "", discovery::SsdpPort);
   for (int i = 0; i < 3; ++i) SendUdp(Notify("ssdp:alive"), "127.0.0.1", discovery::SsdpPort);
   SendUdp(Notify("ssdp:alive", "marker"), "127.0.0.1", discovery::SsdpPort);
   ASSERT_TRUE(found.WaitForId("marker"));
@@ -141,14 +156,12 @@ TEST_F(SsdpSearchTest, IdenticalMessagesAreHandedOnInTurn) {
 }
 
 TEST_F(SsdpSearchTest, ExitLeavesTheGroupOnlyForTheMulticastWorker) {
-  CSearchDeviceMulticastThread multicast(coordinator);
-  multicast.Init(nullptr, discovery::SsdpPort, false);
-  CSearchDeviceMultiCommandThead perAddress(coordinator);
-  perAddress.Init("127.0.0.1", 1530, true);
-  multicast.Exit();
-  perAddress.Exit();
-  multicast.WaitUntilStopped();
-  perAddress.WaitUntilStopped();
+  testnet::SearchWorker multicast(GroupSearch(), "", discovery::SsdpPort);
+  testnet::SearchWorker perAddress(AddressSearch(), "127.0.0.1", 1530, true);
+  multicast.worker.Exit();
+  perAddress.worker.Exit();
+  multicast.worker.WaitUntilStopped();
+  perAddress.worker.WaitUntilStopped();
   const std::string text = log.Text();
   EXPECT_NE(text.find("SendThread 1900 : Leave To Multicast Group Info *["), std::string::npos);
   EXPECT_EQ(text.find("SendThread 1530 : Leave"), std::string::npos);
@@ -169,18 +182,16 @@ TEST_F(SsdpSearchTest, TakenPortsMoveThePerAddressWorkerOn) {
   boost::asio::io_context io;
   {
     const auto held = HoldPorts(io, 1530, 1535);
-    CSearchDeviceMultiCommandThead worker(coordinator);
-    worker.Init("127.0.0.1", 1530, true);
-    EXPECT_TRUE(worker.IsListening());
-    EXPECT_EQ(worker.Port(), 1536);
+    testnet::SearchWorker perAddress(AddressSearch(), "127.0.0.1", 1530, true);
+    EXPECT_TRUE(perAddress.worker.IsListening());
+    EXPECT_EQ(perAddress.worker.Port(), 1536);
     EXPECT_NE(log.Text().find("SendThread 1536 : Test Create Search Device Work Thread, testCount = 6, port = 1536  "),
               std::string::npos);
   }
   const auto held = HoldPorts(io, 1530, 1550);
-  CSearchDeviceMultiCommandThead worker(coordinator);
-  worker.Init("127.0.0.1", 1530, true);
-  EXPECT_FALSE(worker.IsListening());
-  EXPECT_EQ(worker.Port(), 1550);
+  testnet::SearchWorker perAddress(AddressSearch(), "127.0.0.1", 1530, true);
+  EXPECT_FALSE(perAddress.worker.IsListening());
+  EXPECT_EQ(perAddress.worker.Port(), 1550);
   const std::string text = log.Text();
   EXPECT_NE(text.find("testCount = 20, port = 1550  "), std::string::npos);
   EXPECT_EQ(text.find("testCount = 21"), std::string::npos);
@@ -190,11 +201,10 @@ TEST_F(SsdpSearchTest, TakenPortsMoveThePerAddressWorkerOn) {
 TEST_F(SsdpSearchTest, WithoutRetryTheMulticastWorkerStaysDown) {
   boost::asio::io_context io;
   udp::socket holder(io, udp::endpoint(udp::v4(), 1901));  // no address sharing
-  MulticastWorker worker(coordinator);
-  worker.Init(nullptr, 1901, false);
-  EXPECT_FALSE(worker.IsListening());
-  EXPECT_EQ(worker.Port(), 1901);
-  worker.SendSearchCommand(nullptr);
+  testnet::SearchWorker group(GroupSearch(), "", 1901);
+  EXPECT_FALSE(group.worker.IsListening());
+  EXPECT_EQ(group.worker.Port(), 1901);
+  group.worker.SendSearchCommand();
   EXPECT_NE(log.Text().find("SendThread 1901 : Send Search Device Error : "), std::string::npos);
 }
 
@@ -212,13 +222,11 @@ TEST_F(SsdpSearchTest, OneWorkerPerLocalAddressInOrderAndPorts) {
   ASSERT_TRUE(testnet::RunIp({"addr", "add", "10.0.0.5/24", "dev", "nimB"}));
   ASSERT_TRUE(testnet::RunIp({"link", "set", "nimA", "up"}));
   ASSERT_TRUE(testnet::RunIp({"link", "set", "nimB", "up"}));
-  // The kernel's order: by interface, then by address.
+  // The kernel's order: by interface (the peer nimB is made before nimA),
+  // then by address.
   std::vector<std::string> addresses;
   GetLocalIPList(addresses);
-  ASSERT_EQ(addresses.size(), 2u);
-  if (addresses[0] != "192.168.1.20") std::swap(addresses[0], addresses[1]);
-  EXPECT_EQ(addresses, (std::vector<std::string>{"192.168.1.20", "10.0.0.5"}));
-  GetLocalIPList(addresses);
+  ASSERT_EQ(addresses, (std::vector<std::string>{"10.0.0.5", "192.168.1.20"}));
 
   coordinator.bMultiCommand = true;
   coordinator.StartSearchDevice();
