@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
 
 #include <boost/asio/ip/multicast.hpp>
 
@@ -253,6 +258,60 @@ TEST_F(SsdpSearchTest, OneWorkerPerLocalAddressInOrderAndPorts) {
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(found.Handles(), (std::vector<int>{1550, 1900}));
   EXPECT_EQ(found.Entries()[0].kind, DEVICE_KIND_RESPONSE);
+}
+
+// Hosts with containers or many VLANs have hundreds of addresses: every one
+// gets its search within the usual 1024 descriptors, the ports stop short of
+// 65535, and a search that cannot have a socket is skipped, never fatal.
+TEST_F(SsdpSearchTest, HundredsOfLocalAddressesUnderTheUsualDescriptorLimit) {
+  constexpr int Addresses = 300;
+  const std::string batch = "/tmp/nimbrel-test-addresses-" + std::to_string(getpid());
+  {
+    std::ofstream file(batch);
+    file << "link add nimD type veth peer name nimE\nlink set nimD up\n";
+    for (int i = 0; i < Addresses; ++i) file << "addr add 10.50." << i / 250 << "." << 1 + i % 250 << "/32 dev nimD\n";
+  }
+  ASSERT_TRUE(testnet::RunIp({"-batch", batch}));
+  std::remove(batch.c_str());
+
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit limit = saved;
+  limit.rlim_cur = 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+  {
+    SearchCoordinator many;
+    many.FindDeviceCallback = &testnet::FoundDevices::Callback;
+    many.StartSearchDevice();
+    ASSERT_EQ(many.Workers().size(), 2u + Addresses);
+    for (const SearchThreadItem& item : many.Workers()) EXPECT_TRUE(item.worker->IsListening()) << item.localAddress;
+    many.SendSearchDeviceCommand();
+    many.ExitSearchDevice();
+    EXPECT_TRUE(many.WaitUntilStopped(std::chrono::seconds(5)));
+  }
+  {
+    // Near the top of the port range the searches stop with a log line.
+    SearchCoordinator high;
+    high.FindDeviceCallback = &testnet::FoundDevices::Callback;
+    high.NextMultiCommandPort = 65000;
+    high.StartSearchDevice();
+    for (const SearchThreadItem& item : high.Workers()) EXPECT_LE(item.worker->Port(), 65535);
+    EXPECT_EQ(high.Workers().size(), 2u + (65535 - 20 - 65000) / 20 + 1);
+    EXPECT_NE(log.Text().find("No Port Left For Local IP 10.50."), std::string::npos);
+  }
+  {
+    // Too few descriptors for all: the rest are skipped with their reason.
+    limit.rlim_cur = 128;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+    SearchCoordinator scarce;
+    scarce.FindDeviceCallback = &testnet::FoundDevices::Callback;
+    scarce.StartSearchDevice();
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_TRUE(scarce.Workers()[1].worker->IsListening());
+    EXPECT_FALSE(scarce.Workers().back().worker->IsListening());
+    EXPECT_NE(log.Text().find("No Socket Or Thread Left, Search Skipped"), std::string::npos);
+  }
+  setrlimit(RLIMIT_NOFILE, &saved);
 }
 
 }  // namespace
