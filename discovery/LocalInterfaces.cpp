@@ -12,10 +12,22 @@
 
 namespace {
 
-std::string Dotted(const sockaddr* address) {
+in_addr_t Address(const sockaddr* address) { return reinterpret_cast<const sockaddr_in*>(address)->sin_addr.s_addr; }
+
+std::string Dotted(in_addr_t address) {
   char text[INET_ADDRSTRLEN] = {};
-  const auto* ipv4 = reinterpret_cast<const sockaddr_in*>(address);
-  return inet_ntop(AF_INET, &ipv4->sin_addr, text, sizeof text) != nullptr ? text : "";
+  const in_addr value{address};
+  return inet_ntop(AF_INET, &value, text, sizeof text) != nullptr ? text : "";
+}
+
+// The subnet's directed broadcast, from the address and its mask: an address
+// added without a broadcast address of its own has none to report.
+std::string DirectedBroadcast(const ifaddrs& item) {
+  if ((item.ifa_flags & IFF_BROADCAST) == 0 || item.ifa_netmask == nullptr) return "";
+  const in_addr_t mask = Address(item.ifa_netmask);
+  // /31 and /32 have no broadcast address.
+  if (ntohl(mask) >= 0xfffffffeu) return "";
+  return Dotted(Address(item.ifa_addr) | ~mask);
 }
 
 }  // namespace
@@ -32,12 +44,8 @@ std::vector<LocalInterface> GetLocalInterfaces() {
   for (const ifaddrs* item = list; item != nullptr; item = item->ifa_next) {
     if (item->ifa_addr == nullptr || item->ifa_addr->sa_family != AF_INET) continue;
     if ((item->ifa_flags & IFF_UP) == 0 || (item->ifa_flags & IFF_LOOPBACK) != 0) continue;
-    LocalInterface local{Dotted(item->ifa_addr), ""};
-    if (local.address.empty()) continue;
-    if ((item->ifa_flags & IFF_BROADCAST) != 0 && item->ifa_broadaddr != nullptr) {
-      local.broadcast = Dotted(item->ifa_broadaddr);
-    }
-    interfaces.push_back(std::move(local));
+    LocalInterface local{Dotted(Address(item->ifa_addr)), DirectedBroadcast(*item)};
+    if (!local.address.empty()) interfaces.push_back(std::move(local));
   }
   freeifaddrs(list);
   return interfaces;

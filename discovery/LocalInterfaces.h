@@ -7,7 +7,7 @@
 
 struct LocalInterface {
   std::string address;    // dotted
-  std::string broadcast;  // dotted; empty on point-to-point links
+  std::string broadcast;  // the subnet's directed broadcast, dotted; empty without one
 };
 
 // The interfaces that are up, loopback excluded, in the kernel's order.
