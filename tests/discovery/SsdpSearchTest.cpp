@@ -283,7 +283,10 @@ TEST_F(SsdpSearchTest, HundredsOfLocalAddressesUnderTheUsualDescriptorLimit) {
     SearchCoordinator many;
     many.FindDeviceCallback = &testnet::FoundDevices::Callback;
     many.StartSearchDevice();
-    ASSERT_EQ(many.Workers().size(), 2u + Addresses);
+    std::vector<std::string> addresses;
+    GetLocalIPList(addresses);  // other tests in this process may have added some
+    ASSERT_GE(addresses.size(), static_cast<std::size_t>(Addresses));
+    ASSERT_EQ(many.Workers().size(), 2u + addresses.size());
     for (const SearchThreadItem& item : many.Workers()) EXPECT_TRUE(item.worker->IsListening()) << item.localAddress;
     many.SendSearchDeviceCommand();
     many.ExitSearchDevice();
@@ -296,7 +299,7 @@ TEST_F(SsdpSearchTest, HundredsOfLocalAddressesUnderTheUsualDescriptorLimit) {
     high.NextMultiCommandPort = 65000;
     high.StartSearchDevice();
     for (const SearchThreadItem& item : high.Workers()) EXPECT_LE(item.worker->Port(), 65535);
-    EXPECT_EQ(high.Workers().size(), 2u + (65535 - 20 - 65000) / 20 + 1);
+    EXPECT_EQ(high.Workers().size(), 2u + (65535 - 20 - 65000) / 20 + 1) << "65000, 65020, ... 65500";
     EXPECT_NE(log.Text().find("No Port Left For Local IP 10.50."), std::string::npos);
   }
   {
