@@ -18,11 +18,13 @@
 namespace {
 
 constexpr const char* Usage =
-    "usage: nimbrel-search [--seconds N] [--cycles N] [--json] [--watch] [--log FILE]\n"
+    "usage: nimbrel-search [--seconds N] [--cycles N] [--refresh] [--json] [--watch] [--log FILE]\n"
     "Finds the network storage devices on the local network and lists them.\n"
     "\n"
     "  --seconds N  wait N seconds (fractions allowed) for answers after the search (default 10)\n"
-    "  --cycles N   search N times, each followed by the wait (default 1)\n"
+    "  --cycles N   search N times, each followed by the wait (default 1, at most 1000)\n"
+    "  --refresh    empty the list before each search, as the window's Refresh does,\n"
+    "               and print \"cycle N: K devices\" on stderr after each wait\n"
     "  --json       print a JSON array with every field of each device instead of columns\n"
     "  --watch      print one JSON object per line for each device added, changed or\n"
     "               removed, as it happens, searching again every --seconds, until\n"
@@ -75,8 +77,10 @@ int main(int argc, char** argv) {
     return 0;
   }
   for (int cycle = 0; cycle < options->cycles; ++cycle) {
+    if (options->refresh) table.ClearDevices();
     SendSearchDeviceCommand();
     std::this_thread::sleep_for(std::chrono::milliseconds(options->milliseconds));
+    if (options->refresh) std::fprintf(stderr, "cycle %d: %zu devices\n", cycle + 1, table.CopyDevices().size());
   }
   ExitSearchDevice();
   WaitSearchDeviceStopped();
