@@ -23,7 +23,8 @@ sim --no-broadcast --notify --address 10.77.0.4 --id ANNOUNCER-3 --host NAS-THRE
 
 ip netns exec "$LAB_NS_A" "$tools/nimbrel-search" --refresh --cycles "$cycles" --seconds 1 \
   --log "$work/log.txt" > /dev/null 2> "$work/cycles.txt" || true
-grep '^cycle ' "$work/cycles.txt" | sort | uniq -c | sort -rn | head -5 >&2
+# How many cycles listed how many devices.
+grep '^cycle ' "$work/cycles.txt" | sed 's/.*: //' | sort | uniq -c >&2
 short=$(grep -c '^cycle .*: [0-2] devices' "$work/cycles.txt" || true)
 total=$(grep -c '^cycle ' "$work/cycles.txt" || true)
 echo "cycles: $total, with fewer than three devices: $short"
