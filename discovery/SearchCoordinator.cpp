@@ -33,7 +33,7 @@ void SearchCoordinator::StartSearchDevice() {
   AddWorker("", std::make_unique<BroadcastSearch>(), discovery::BroadcastPort, false);
   AddWorker("", std::make_unique<SsdpSearch>(SsdpSearch::Membership::Group), discovery::SsdpPort, false);
   CreateMultiCommandThreads();
-  repeatThread = std::thread([this] { RunRepeats(); });
+  if (!repeatThread.joinable()) repeatThread = std::thread([this] { RunRepeats(); });
 }
 
 void SearchCoordinator::CreateMultiCommandThreads() {
