@@ -2,6 +2,7 @@
 
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
@@ -32,8 +33,7 @@ void SetDottedText(std::string& text, const sockaddr_storage& sender) {
 }
 
 // Out of descriptors, threads or memory: another port would fail the same way.
-bool IsExhaustion(const boost::system::error_code& error) {
-  const int value = error.value();
+bool IsExhaustion(int value) {
   return value == EMFILE || value == ENFILE || value == ENOBUFS || value == ENOMEM || value == EAGAIN;
 }
 
@@ -58,17 +58,24 @@ void CSearchDeviceThread::Init(const std::string& localAddress, int port, bool r
            nPort);
   while (true) {
     WriteLog("SendThread %d : Create Search Device Work Thread   ", nPort);
-    boost::system::error_code failure;
-    try {
-      CreateWorkThread();
-      return;
-    } catch (const boost::system::system_error& error) {
-      failure = error.code();
-      CloseAfterFailure();
-      WriteLog("SendThread %d : Create Search Device Work Thread Error : %s   ", nPort, error.what());
-    } catch (const std::exception& error) {
-      CloseAfterFailure();
-      WriteLog("SendThread %d : Create Search Device Work Thread Error : %s   ", nPort, error.what());
+    // Opened close-on-exec from the start: a program started meanwhile on
+    // another thread must never inherit a discovery port. Checked without an
+    // exception: out of descriptors, even a sanitizer's checks of one fail.
+    int failure = 0;
+    const int descriptor = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (descriptor < 0) {
+      failure = errno;
+      WriteLog("SendThread %d : Create Search Device Work Thread Error : socket: %s   ", nPort, std::strerror(failure));
+    } else {
+      try {
+        CreateWorkThread(descriptor);
+        return;
+      } catch (const boost::system::system_error& error) {
+        failure = error.code().value();
+        ReportStartFailure(error);
+      } catch (const std::exception& error) {
+        ReportStartFailure(error);
+      }
     }
     if (IsExhaustion(failure)) {
       WriteLog("SendThread %d : No Socket Or Thread Left, Search Skipped  ", nPort);
@@ -84,13 +91,14 @@ void CSearchDeviceThread::Init(const std::string& localAddress, int port, bool r
   }
 }
 
-void CSearchDeviceThread::CreateWorkThread() {
+void CSearchDeviceThread::CreateWorkThread(int descriptor) {
   std::lock_guard guard(socketLock);
-  // Opened close-on-exec from the start: a program started meanwhile on
-  // another thread must never inherit a discovery port.
-  const int descriptor = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-  if (descriptor < 0) throw boost::system::system_error(errno, boost::system::system_category(), "socket");
-  socket.assign(udp::v4(), descriptor);
+  try {
+    socket.assign(udp::v4(), descriptor);
+  } catch (...) {
+    ::close(descriptor);
+    throw;
+  }
   search.Configure(socket, nPort);
   const auto address = strIP.empty() ? boost::asio::ip::address_v4::any() : boost::asio::ip::make_address_v4(strIP);
   socket.bind(udp::endpoint(address, static_cast<unsigned short>(nPort)));
@@ -100,10 +108,13 @@ void CSearchDeviceThread::CreateWorkThread() {
   receiving = true;
 }
 
-void CSearchDeviceThread::CloseAfterFailure() {
-  std::lock_guard guard(socketLock);
-  boost::system::error_code ignored;
-  socket.close(ignored);
+void CSearchDeviceThread::ReportStartFailure(const std::exception& error) {
+  {
+    std::lock_guard guard(socketLock);
+    boost::system::error_code ignored;
+    socket.close(ignored);
+  }
+  WriteLog("SendThread %d : Create Search Device Work Thread Error : %s   ", nPort, error.what());
 }
 
 void CSearchDeviceThread::Exit() {

@@ -52,9 +52,11 @@ class CSearchDeviceThread {
   bool WaitUntilStopped(std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
 
  private:
-  // Opens, configures and binds the socket and starts the thread; throws.
-  void CreateWorkThread();
-  void CloseAfterFailure();
+  // Configures and binds the open socket descriptor (which it takes over)
+  // and starts the thread; throws.
+  void CreateWorkThread(int descriptor);
+  // Closes the socket and logs why the start failed.
+  void ReportStartFailure(const std::exception& error);
   void StopReceiving();
   void FinishReceiving();
   int Run();
