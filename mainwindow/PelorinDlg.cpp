@@ -277,6 +277,8 @@ void CPelorinDlg::OnCommand(int32_t childId, int32_t code) {
         {IDC_REFRESH_BUTTON, platform::BN_CLICKED, &CPelorinDlg::OnRefreshClicked},
         {IDC_STORAGE_BUTTON, platform::BN_CLICKED, &CPelorinDlg::OnStorageClicked},
         {IDC_DEVICE_LIST, platform::NM_CLICK, &CPelorinDlg::OnDeviceListClick},
+        // Keys change the selection too: the buttons follow it as after a click.
+        {IDC_DEVICE_LIST, platform::LVN_ITEMCHANGED, &CPelorinDlg::OnDeviceListClick},
         {IDC_DEVICE_LIST, platform::NM_DBLCLK, &CPelorinDlg::OnDeviceListDblClk},
     };
     for (const Route& route : kRoutes) {

@@ -3,6 +3,7 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/ui/ListView.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -75,7 +76,8 @@ void CStandardHeaderCtrl::DrawHeaderItems(platform::Surface& surface) {
 }
 
 void CStandardHeaderCtrl::DrawItems(platform::Graphics& graphics, int32_t offset, int32_t clipDrop) const {
-    const platform::TextFormat centred{platform::TextAlign::Center, platform::TextAlign::Center, false};
+    // A title wider than its column ends in an ellipsis, so a cut word never reads as a typo.
+    const platform::TextFormat centred{platform::TextAlign::Center, platform::TextAlign::Center, true};
     for (int32_t i = 0;; ++i) {
         const std::optional<std::string> title = ItemText(i);
         const std::optional<platform::Rect> r = ItemRect(i);
@@ -88,8 +90,15 @@ void CStandardHeaderCtrl::DrawItems(platform::Graphics& graphics, int32_t offset
         if (clipImage) {
             graphics.DrawImage(*clipImage, {r->right - offset, r->top + clipDrop});
         }
+        // The visible part of the column is the box: a scroll bar beside the header
+        // hides the right end of the last column.
+        const int32_t left = r->left - offset;
+        const int32_t right = std::min(r->right - offset, GetSize().width);
+        if (right <= left) {
+            continue;
+        }
         graphics.DrawText(HeaderTitle(*title), textFont,
-                          {double(r->left - offset), double(r->top + 3), double(r->Width()), double(r->Height() - 3)},
+                          {double(left), double(r->top + 3), double(right - left), double(r->Height() - 3)},
                           textColor, centred);
     }
 }

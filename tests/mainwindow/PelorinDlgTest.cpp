@@ -47,7 +47,6 @@ protected:
     void SetUp() override { skin::test::InstallShippedEnglish(temp); }
 
     PelorinDlgServices Services() {
-        PelorinDlgServices services;
         services.table = &table;
         services.sendSearch = [this] { ++searches; };
         services.openUrl = [this](const std::string& url) { urls.push_back(url); };
@@ -98,6 +97,7 @@ protected:
     void RunCountdown() { backend.Advance(10s); }
 
     DeviceTable table;
+    PelorinDlgServices services;
     int searches = 0;
     std::vector<std::string> urls;
     std::vector<std::string> storages;
@@ -215,6 +215,42 @@ TEST_F(MainWindow, ClicksInTheListEnableTheDeviceCommands) {
     backend.Click(*dialog, RowPoint(0));
     backend.Click(*dialog, RowPoint(0));
     EXPECT_EQ(urls, (std::vector<std::string>{"http://" + B.address, "http://" + C.address}));
+}
+
+TEST_F(MainWindow, KeysMoveTheSelectionAndTheButtonsAndTheStateDumpFollow) {
+    int changes = 0;
+    std::string lastDump;
+    services.onStateChanged = [&] {
+        ++changes;
+        lastDump = DescribeDialog(*dialog);
+    };
+    Open();
+    for (const Device& d : {A, B, C})
+        table.AddOrUpdateDevice(Entry(d));
+    RunCountdown();
+    backend.Click(*dialog, RowPoint(0));
+    backend.Advance(1s);
+    using platform::Key;
+    const struct {
+        Key key;
+        int32_t row;
+    } steps[] = {{Key::Down, 1}, {Key::End, 2}, {Key::Up, 1}, {Key::Home, 0}, {Key::PageDown, 2}, {Key::PageUp, 0}};
+    for (const auto& step : steps) {
+        const int before = changes;
+        backend.KeyPress(*dialog, step.key);
+        EXPECT_EQ(dialog->GetSelectedRow(), step.row) << int(step.key);
+        EXPECT_GT(changes, before) << int(step.key);
+        EXPECT_NE(lastDump.find(List().ItemText(step.row, 1) + "\t" + List().ItemText(step.row, 2) + "\tselected"),
+                  std::string::npos)
+            << lastDump;
+    }
+    backend.Click(*dialog, EmptyListPoint());
+    EXPECT_NE(lastDump.find("control 2107 shown disabled"), std::string::npos);
+    backend.Advance(1s);
+    backend.KeyPress(*dialog, platform::Key::Down);
+    EXPECT_TRUE(Enabled(IDC_LOGIN_BUTTON));
+    EXPECT_TRUE(Enabled(IDC_STORAGE_BUTTON));
+    EXPECT_NE(lastDump.find("control 2109 shown enabled"), std::string::npos) << lastDump;
 }
 
 TEST_F(MainWindow, LogInUsesTheFirstSelectedRowAndOnlyAPlainAddress) {
