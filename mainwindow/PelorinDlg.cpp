@@ -92,11 +92,12 @@ bool CPelorinDlg::OnInitDialog() {
     SetButtonState(UI_STATE_IDLE);
     SetText(kMainWindowTitle);
     if (platform::Backend* backend = platform::Backend::Current()) {
-        // The layout gives only a size: open in the middle of the screen.
-        const platform::Size screen = backend->ScreenSize();
+        // The layout gives only a size: open in the middle of the monitor the user looks
+        // at, never across the seam of two.
+        const platform::Rect monitor = backend->MonitorAtPointer();
         const platform::Size size = GetSize();
-        Move(platform::Rect::FromXYWH((screen.width - size.width) / 2, (screen.height - size.height) / 2,
-                                      size.width, size.height));
+        Move(platform::Rect::FromXYWH(monitor.left + (monitor.Width() - size.width) / 2,
+                                      monitor.top + (monitor.Height() - size.height) / 2, size.width, size.height));
     }
     InitDeviceList();
     FillDeviceList();

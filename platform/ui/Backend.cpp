@@ -17,6 +17,16 @@ Backend::~Backend() = default;
 
 Backend* Backend::Current() { return CurrentSlot().get(); }
 
+Rect MonitorHolding(const std::vector<Rect>& monitors, Point point, const Rect& screen) {
+    const auto found = std::find_if(monitors.begin(), monitors.end(), [point](const Rect& r) { return r.Contains(point); });
+    return found == monitors.end() ? screen : *found;
+}
+
+Rect Backend::MonitorAtPointer() const {
+    const Size screen = ScreenSize();
+    return {0, 0, screen.width, screen.height};
+}
+
 std::unique_ptr<Backend> Backend::Install(std::unique_ptr<Backend> backend) {
     std::swap(CurrentSlot(), backend);
     return backend;

@@ -22,6 +22,10 @@ enum class WindowKind : uint8_t {
     Popup,      // tooltips: not managed, never takes the focus
 };
 
+// The first of monitors that contains point; screen when none does (no monitors
+// known, or the point in a gap between them).
+Rect MonitorHolding(const std::vector<Rect>& monitors, Point point, const Rect& screen);
+
 // What a backend does for one top-level window.
 class NativeWindow {
 public:
@@ -54,6 +58,9 @@ public:
     virtual std::unique_ptr<NativeWindow> CreateNativeWindow(TopLevelWindow& owner, WindowKind kind) = 0;
     virtual UiTime Now() const = 0;
     virtual Size ScreenSize() const = 0;
+    // The monitor that holds the pointer, in screen coordinates; the whole screen
+    // where monitors are not known.
+    virtual Rect MonitorAtPointer() const;
     // Runs the event loop until done() holds. False when it stopped because nothing
     // could ever make done() hold (the headless backend with no timer and no task).
     virtual bool RunUntil(const std::function<bool()>& done) = 0;
