@@ -1,7 +1,6 @@
 #include "mainwindow/PelorinDlg.h"
 
-#include "discovery/DeviceTable.h"
-#include "discovery/SearchCoordinator.h"
+#include "discovery/Discovery.h"
 #include "mainwindow/ShareWindowOpener.h"
 #include "mainwindow/StorageAccess.h"
 #include "platform/netconn/SystemStoragePlatform.h"

@@ -1,7 +1,5 @@
 #include "mainwindow/StorageAccess.h"
 
-#include <arpa/inet.h>
-
 #include "mainwindow/ShareWindowOpener.h"
 #include "platform/netconn/DisconnectCommand.h"
 #include "platform/netconn/FileManagers.h"
@@ -13,14 +11,6 @@ bool IsAddressCharacter(char c) {
 }
 
 } // namespace
-
-bool IsCanonicalIPv4(std::string_view address) {
-    in_addr parsed{};
-    // inet_pton takes exactly four decimal parts of 0 to 255: no shorthand, no spaces.
-    // It stops at a NUL, which must therefore not hide a tail it never saw.
-    return address.size() <= 15 && address.find('\0') == address.npos &&
-           inet_pton(AF_INET, std::string(address).c_str(), &parsed) == 1;
-}
 
 std::string ServerPath(std::string_view address) {
     return "smb://" + std::string(address) + "/";

@@ -4,17 +4,13 @@
 #include <string_view>
 #include <vector>
 
+#include "discovery/Ipv4Address.h"
 #include "platform/netconn/StoragePlatform.h"
 
 class ShareWindowOpener;
 
 // A mapped drive here is a kernel mount of a share: its local name is the mount point.
 using MappedDrive = platform::NetworkConnection;
-
-// True for a dotted IPv4 address in its one plain spelling, such as 192.168.1.20:
-// no leading zeros, which browsers would read as octal. The only device address
-// that ever reaches a window title search, a command or a URL.
-bool IsCanonicalIPv4(std::string_view address);
 
 // The file manager's path of a device's server: smb://ADDRESS/.
 std::string ServerPath(std::string_view address);

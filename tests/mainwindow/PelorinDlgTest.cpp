@@ -255,27 +255,17 @@ TEST_F(MainWindow, KeysMoveTheSelectionAndTheButtonsAndTheStateDumpFollow) {
 
 TEST_F(MainWindow, LogInUsesTheFirstSelectedRowAndOnlyAPlainAddress) {
     Open();
+    // The table refuses what is not a plain device address, so no such row reaches a command.
     for (const Device& d : {A, B, C, Device{"evil", "1.2.3.4 --new-window", "X"}, Device{"name", "nas.local", "X"}})
         table.AddOrUpdateDevice(Entry(d));
     RunCountdown();
-    ASSERT_EQ(List().ItemCount(), 5);
-    List().SetSelected(3, true); // B
-    List().SetSelected(4, true); // A
+    ASSERT_EQ(List().ItemCount(), 3);
+    List().SetSelected(1, true); // B
+    List().SetSelected(2, true); // A
     dialog->OnLoginClicked();
     dialog->OnStorageClicked();
     EXPECT_EQ(urls, std::vector<std::string>{"http://" + B.address});
     EXPECT_EQ(storages, std::vector<std::string>{B.address});
-
-    urls.clear();
-    for (int32_t row : {0, 1}) { // nas.local, then the address with an option after it
-        List().SetSelected(3, false);
-        List().SetSelected(4, false);
-        List().SetSelected(row, true);
-        dialog->OnLoginClicked();
-        dialog->OnDeviceListDblClk();
-        List().SetSelected(row, false);
-    }
-    EXPECT_TRUE(urls.empty());
 }
 
 TEST_F(MainWindow, WithoutItsControlsTheWindowSendsNothingAndCommandsDoNothing) {
