@@ -13,9 +13,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <limits>
 #include <set>
 #include <string_view>
+#include <system_error>
 
 namespace {
 
@@ -77,7 +79,31 @@ CPelorinDlg::CPelorinDlg(PelorinDlgServices services) : services(std::move(servi
     SetMaskBitmap(PicturePath("\\SearchDevice_BlackGround.bmp"));
 }
 
-CPelorinDlg::~CPelorinDlg() = default;
+CPelorinDlg::~CPelorinDlg() {
+    platform::Backend* backend = platform::Backend::Current();
+    if (subscription && backend)
+        backend->UnwatchFd(subscription->WakeFd());
+}
+
+void CPelorinDlg::Subscribe() {
+    platform::Backend* backend = platform::Backend::Current();
+    if (!services.table || !backend || subscription)
+        return;
+    try {
+        subscription = services.table->Subscribe();
+    } catch (const std::system_error& error) {
+        // Without notices the countdown's ticks still copy the table, as they always did.
+        std::fprintf(stderr, "nimbrel: no device change notices (%s); the list follows the searches only\n",
+                     error.what());
+        return;
+    }
+    backend->WatchFd(subscription->WakeFd(), [this] { OnDeviceNotice(); });
+}
+
+void CPelorinDlg::OnDeviceNotice() {
+    ApplyDeviceChanges(subscription->TakeChanges());
+    StateChanged();
+}
 
 int CPelorinDlg::DoModal() {
     if (!Create())
@@ -99,6 +125,8 @@ bool CPelorinDlg::OnInitDialog() {
                                       monitor.top + (monitor.Height() - size.height) / 2, size.width, size.height));
     }
     InitDeviceList();
+    if (AreControlsReady())
+        Subscribe(); // before the copy, so no change falls between the two
     FillDeviceList();
     OnRefreshClicked();
     StateChanged();
@@ -158,9 +186,61 @@ void CPelorinDlg::InitDeviceList() {
 
 void CPelorinDlg::AddDeviceRow(const DeviceEntry& entry) {
     m_pDeviceList->InsertItem(0, "");
-    m_pDeviceList->SetItemText(0, 0, std::string(DeviceText(entry.host_name)));
-    m_pDeviceList->SetItemText(0, 1, std::string(DeviceText(entry.ip_address)));
-    m_pDeviceList->SetItemText(0, 2, std::string(DeviceText(entry.product)));
+    SetRowTexts(0, entry);
+}
+
+void CPelorinDlg::SetRowTexts(int32_t row, const DeviceEntry& entry) {
+    m_pDeviceList->SetItemText(row, 0, std::string(DeviceText(entry.host_name)));
+    m_pDeviceList->SetItemText(row, 1, std::string(DeviceText(entry.ip_address)));
+    m_pDeviceList->SetItemText(row, 2, std::string(DeviceText(entry.product)));
+}
+
+int32_t CPelorinDlg::FindDeviceRow(const DeviceEntry& entry) const {
+    const std::string_view address = DeviceText(entry.ip_address);
+    for (int32_t row = 0; row < m_pDeviceList->ItemCount(); ++row) {
+        if (m_pDeviceList->ItemText(row, 1) == address)
+            return row;
+    }
+    return -1;
+}
+
+void CPelorinDlg::ApplyDeviceChanges(const std::vector<DeviceChange>& changes) {
+    if (!AreControlsReady() || changes.empty())
+        return;
+    const bool hadSelection = GetSelectedRow() != -1;
+    for (const DeviceChange& change : changes) {
+        const int32_t row = change.kind == DeviceChange::Kind::Cleared ? -1 : FindDeviceRow(change.entry);
+        switch (change.kind) {
+        case DeviceChange::Kind::Added:
+        case DeviceChange::Kind::Changed:
+            if (row == -1)
+                AddDeviceRow(change.entry);
+            else
+                SetRowTexts(row, change.entry);
+            break;
+        case DeviceChange::Kind::Removed:
+            m_pDeviceList->DeleteItem(row);
+            break;
+        case DeviceChange::Kind::Cleared:
+            m_pDeviceList->DeleteAllItems();
+            break;
+        }
+    }
+    const int selected = GetSelectedRow();
+    if (selected != -1)
+        m_pDeviceList->EnsureVisible(selected);
+    else if (hadSelection)
+        SetButtonState(UI_STATE_NO_SELECTION);
+    if (!searching)
+        ShowSearchResult();
+}
+
+void CPelorinDlg::ShowSearchResult() {
+    const std::string none = GetLayoutString("SEARCH_DEVICE_NONE_FOUND");
+    const bool empty = m_pDeviceList->ItemCount() == 0 && !none.empty();
+    if (empty)
+        SetHintText(none);
+    m_pSearchHint->Show(empty);
 }
 
 void CPelorinDlg::FillDeviceList() {
@@ -211,9 +291,13 @@ void CPelorinDlg::OnTimer(int32_t id) {
     if (m_nTickCount == kCountdownSeconds) {
         KillTimer(SEARCH_TIMER_ID);
         m_nTickCount = 1;
+        searching = false;
         SetButtonState(UI_STATE_SEARCH_DONE);
+        if (AreControlsReady())
+            ShowSearchResult();
     } else {
-        UpdateDeviceList();
+        if (!subscription)
+            UpdateDeviceList();
         ShowCountdown(kCountdownSeconds - m_nTickCount);
         ++m_nTickCount;
     }
@@ -241,6 +325,7 @@ void CPelorinDlg::OnRefreshClicked() {
         services.sendSearch();
     ShowCountdown(kCountdownSeconds);
     SetButtonState(UI_STATE_SEARCHING);
+    searching = true;
     SetTimer(SEARCH_TIMER_ID, kSearchTimerPeriod);
 }
 

@@ -4,12 +4,16 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 class CShowTextImageCtrl;
 class CStandardButton;
 class CStandardListCtrl;
+class DeviceSubscription;
 class DeviceTable;
+struct DeviceChange;
 struct DeviceEntry;
 
 // The window's IDs: the dialog in the layout file and the controls it keeps.
@@ -49,9 +53,10 @@ struct PelorinDlgServices {
     static PelorinDlgServices System();
 };
 
-// The device window: a list of the devices found, filled from copies of the device
-// table once a second during the ten seconds after each search, and the commands
-// Close, Log In, Refresh and My Storage.
+// The device window: a list of the devices found, kept equal to the device table
+// through its change notices (rows come, change and go as the devices do, during a
+// search and after it), a countdown of ten seconds after each search, and the
+// commands Close, Log In, Refresh and My Storage.
 class CPelorinDlg : public CBasicNoneBorderDlg {
 public:
     explicit CPelorinDlg(PelorinDlgServices services = PelorinDlgServices::System());
@@ -66,6 +71,9 @@ public:
     void InitDeviceList();
     void FillDeviceList();
     void UpdateDeviceList();
+    // Brings the rows in line with the table's changes; the selection stays with its
+    // device and in view.
+    void ApplyDeviceChanges(const std::vector<DeviceChange>& changes);
     void ShowCountdown(int seconds);
     void SetHintText(const std::string& text);
     // The first selected row, or -1.
@@ -94,6 +102,12 @@ protected:
 
 private:
     void AddDeviceRow(const DeviceEntry& entry);
+    void SetRowTexts(int32_t row, const DeviceEntry& entry);
+    int32_t FindDeviceRow(const DeviceEntry& entry) const;
+    void Subscribe();
+    void OnDeviceNotice();
+    // After a search: the hint says so when it found nothing.
+    void ShowSearchResult();
     void StateChanged() const;
 
     PelorinDlgServices services;
@@ -104,4 +118,6 @@ private:
     CStandardButton* m_pRefreshButton = nullptr;
     CStandardButton* m_pStorageButton = nullptr;
     int m_nTickCount = 1;
+    bool searching = false;
+    std::unique_ptr<DeviceSubscription> subscription;
 };

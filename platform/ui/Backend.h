@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -70,6 +71,10 @@ public:
 
     // Runs task on the UI loop soon, after the current event.
     void Post(std::function<void()> task);
+    // Runs onReadable on the UI loop whenever fd is readable (another thread's
+    // wake-up), until UnwatchFd. The handler must drain what made fd readable.
+    void WatchFd(int fd, std::function<void()> onReadable);
+    void UnwatchFd(int fd);
     TimerQueue& Timers() { return timers_; }
 
     // For TopLevelWindow.
@@ -90,10 +95,15 @@ protected:
     // lose their native windows while the backend can still destroy them.
     void ReleaseNativeWindows();
     bool HasPostedTasks() const { return !posted_.empty(); }
+    // Waits up to timeoutMs (-1: no limit) until a watched descriptor or extraFd
+    // (-1: none) is readable, and runs the handlers of the watched ones that are.
+    // Returns poll's revents of extraFd.
+    short PollWatched(int timeoutMs, int extraFd);
 
 private:
     TimerQueue timers_;
     std::vector<std::function<void()>> posted_;
+    std::map<int, std::function<void()>> watched_;
     std::vector<TopLevelWindow*> topLevels_;
 };
 

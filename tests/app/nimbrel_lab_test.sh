@@ -55,8 +55,8 @@ read -r wx wy ww wh shape < "$work/geometry"
 
 # The first search: both devices listed during the countdown, newest on top;
 # after ten seconds the hint goes and only Refresh (and Close) are enabled.
-wait_for 50 state_has "hint shown Searching new devices,please wait9s..." || fail "countdown did not tick"
-wait_for 120 state_has "hint hidden Searching new devices,please wait1s..." || fail "countdown did not end"
+wait_for 50 state_has "hint shown Searching for devices, please wait 9s..." || fail "countdown did not tick"
+wait_for 120 state_has "hint hidden Searching for devices, please wait 1s..." || fail "countdown did not end"
 grep -c '^row ' "$work/state" | grep -qx 2 || fail "expected two rows"
 state_has "row NAS-ONE	10.77.0.2	HD100" || fail "row of NAS-ONE"
 state_has "row NAS-TWO	10.77.0.3	HD200" || fail "row of NAS-TWO"
@@ -71,7 +71,7 @@ row_y() { echo $((50 + 1 + 14 + 8 + $1 * 16)); } # list top, border, 80 % header
 
 # Refresh empties the list and searches again; the devices come back one tick later.
 click 166 221
-wait_for 20 state_has "hint shown Searching new devices,please wait10s..." || fail "Refresh did not start a search"
+wait_for 20 state_has "hint shown Searching for devices, please wait 10s..." || fail "Refresh did not start a search"
 state_has "control 2108 shown disabled" || fail "Refresh stays enabled during the countdown"
 wait_for 30 bash -c "[ \$(grep -c '^row ' '$work/state') = 2 ]" || fail "devices did not come back after Refresh"
 

@@ -18,6 +18,7 @@
 
 using namespace std::chrono_literals;
 using platform::Point;
+using platform::VisibleRows;
 
 namespace {
 
@@ -116,7 +117,7 @@ TEST_F(MainWindow, OpensShapedTitledEmptyAndSearching) {
     EXPECT_TRUE(table.CopyDevices().empty());
     EXPECT_EQ(List().ItemCount(), 0);
     EXPECT_TRUE(HintShown());
-    EXPECT_EQ(HintText(), "Searching new devices,please wait10s...");
+    EXPECT_EQ(HintText(), "Searching for devices, please wait 10s...");
     EXPECT_TRUE(Enabled(IDC_CLOSE_BUTTON));
     for (int32_t id : {IDC_LOGIN_BUTTON, IDC_REFRESH_BUTTON, IDC_STORAGE_BUTTON})
         EXPECT_FALSE(Enabled(id)) << id;
@@ -128,7 +129,7 @@ TEST_F(MainWindow, OpensShapedTitledEmptyAndSearching) {
         int32_t width;
     } columns[] = {{"Host Name", platform::ColumnAlign::Left, 96},
                    {"IP Address", platform::ColumnAlign::Center, 122},
-                   {"Devcie Type", platform::ColumnAlign::Center, 88}};
+                   {"Device Type", platform::ColumnAlign::Center, 88}};
     for (int32_t i = 0; i < 3; ++i) {
         EXPECT_EQ(List().Column(i).heading, columns[i].heading);
         EXPECT_EQ(List().Column(i).align, columns[i].align);
@@ -139,48 +140,106 @@ TEST_F(MainWindow, OpensShapedTitledEmptyAndSearching) {
     EXPECT_EQ(List().Header().ClipWidth(), 1);
 }
 
-TEST_F(MainWindow, CountdownListsNewAddressesOnTicksOneToNine) {
+TEST_F(MainWindow, ListFollowsTheTableDuringAndAfterTheCountdown) {
     Open();
     for (const Device& d : {A, B, C})
         table.AddOrUpdateDevice(Entry(d));
-    backend.Advance(999ms);
-    EXPECT_EQ(List().ItemCount(), 0);
-    backend.Advance(1ms);
+    backend.Flush(); // the notice, not a tick, brings them in
     EXPECT_EQ(Addresses(), (std::vector<std::string>{C.address, B.address, A.address}));
-    EXPECT_EQ(HintText(), "Searching new devices,please wait9s...");
+    EXPECT_EQ(HintText(), "Searching for devices, please wait 10s...");
 
-    // Same address, new texts: the row stays as it was. A new device goes on top.
-    table.AddOrUpdateDevice(Entry({"renamed", A.address, "NAS-100"}));
+    // Same address, new texts: the row changes in place. A new device goes on top.
+    table.AddOrUpdateDevice(Entry({"renamed", A.address, "NAS-101"}));
     table.AddOrUpdateDevice(Entry({"late", "10.0.0.9", "X"}));
-    backend.Advance(1s);
+    backend.Flush();
     EXPECT_EQ(Addresses(), (std::vector<std::string>{"10.0.0.9", C.address, B.address, A.address}));
-    EXPECT_EQ(List().ItemText(3, 0), "nas-a");
+    EXPECT_EQ(List().ItemText(3, 0), "renamed");
+    EXPECT_EQ(List().ItemText(3, 2), "NAS-101");
 
-    backend.Advance(7s);
-    EXPECT_EQ(HintText(), "Searching new devices,please wait1s...");
-    EXPECT_TRUE(HintShown());
-    table.AddOrUpdateDevice(Entry({"too-late", "10.0.0.10", "X"})); // at 9 s: after the last update
-    backend.Advance(1s);
+    backend.Advance(9s + 500ms);
+    EXPECT_EQ(HintText(), "Searching for devices, please wait 1s...");
+    table.AddOrUpdateDevice(Entry({"at-9.5s", "10.0.0.10", "X"}));
+    backend.Advance(500ms);
     EXPECT_FALSE(HintShown());
-    EXPECT_EQ(List().ItemCount(), 4);
+    EXPECT_EQ(List().ItemText(0, 1), "10.0.0.10");
     EXPECT_EQ(dialog->TickCount(), 1);
     EXPECT_TRUE(Enabled(IDC_REFRESH_BUTTON));
     EXPECT_FALSE(Enabled(IDC_LOGIN_BUTTON));
     EXPECT_FALSE(Enabled(IDC_STORAGE_BUTTON));
-    // The countdown is over: no timer wakes the window any more.
-    backend.Advance(30s);
-    EXPECT_EQ(List().ItemCount(), 4);
+    // The countdown is over: no timer wakes the window any more, yet it still follows.
     EXPECT_EQ(backend.Timers().NextDeadline(), std::nullopt);
+    table.AddOrUpdateDevice(Entry({"announced", "10.0.0.11", "Y"}));
+    table.RemoveDevice("uuid:" + B.address, B.address);
+    backend.Flush();
+    EXPECT_EQ(Addresses(), (std::vector<std::string>{"10.0.0.11", "10.0.0.10", "10.0.0.9", C.address, A.address}));
 
     backend.Click(*dialog, ButtonPoint(IDC_REFRESH_BUTTON));
     EXPECT_EQ(searches, 2);
     EXPECT_EQ(List().ItemCount(), 0);
     EXPECT_TRUE(table.CopyDevices().empty());
-    EXPECT_EQ(HintText(), "Searching new devices,please wait10s...");
+    EXPECT_EQ(HintText(), "Searching for devices, please wait 10s...");
     EXPECT_FALSE(Enabled(IDC_REFRESH_BUTTON));
-    table.AddOrUpdateDevice(Entry({"too-late", "10.0.0.10", "X"}));
-    backend.Advance(1s);
+    table.AddOrUpdateDevice(Entry({"again", "10.0.0.10", "X"}));
+    backend.Flush();
     EXPECT_EQ(Addresses(), std::vector<std::string>{"10.0.0.10"});
+}
+
+TEST_F(MainWindow, SelectionStaysWithItsDeviceAndGoesWhenTheDeviceLeaves) {
+    Open();
+    for (int i = 0; i < 12; ++i)
+        table.AddOrUpdateDevice(Entry({"nas" + std::to_string(i), "10.0.1." + std::to_string(i), "X"}));
+    RunCountdown();
+    List().EnsureVisible(11);
+    backend.Flush();
+    const int32_t bottom = 11;
+    backend.Click(*dialog, RowPoint(bottom)); // 10.0.1.0, the first one found
+    ASSERT_EQ(List().ItemText(dialog->GetSelectedRow(), 1), "10.0.1.0");
+    ASSERT_TRUE(Enabled(IDC_LOGIN_BUTTON));
+
+    for (int i = 0; i < 3; ++i)
+        table.AddOrUpdateDevice(Entry({"new" + std::to_string(i), "10.0.2." + std::to_string(i), "X"}));
+    backend.Flush();
+    const int selected = dialog->GetSelectedRow();
+    ASSERT_EQ(selected, bottom + 3);
+    EXPECT_EQ(List().ItemText(selected, 1), "10.0.1.0");
+    EXPECT_EQ(List().SelectedCount(), 1);
+    const VisibleRows visible = platform::ComputeVisibleRows(List().TopIndex(), List().ItemCount(), List().RowHeight(),
+                                                             List().RowsArea().Height());
+    EXPECT_GE(selected, visible.first);
+    EXPECT_LT(selected, visible.first + visible.full);
+    EXPECT_TRUE(Enabled(IDC_LOGIN_BUTTON));
+
+    table.RemoveDevice("uuid:10.0.1.0", "10.0.1.0");
+    backend.Flush();
+    EXPECT_EQ(dialog->GetSelectedRow(), -1);
+    EXPECT_FALSE(Enabled(IDC_LOGIN_BUTTON));
+    EXPECT_FALSE(Enabled(IDC_STORAGE_BUTTON));
+    EXPECT_TRUE(Enabled(IDC_REFRESH_BUTTON));
+}
+
+TEST_F(MainWindow, SearchThatFindsNothingSaysSoUntilADeviceComes) {
+    Open();
+    RunCountdown();
+    EXPECT_TRUE(HintShown());
+    EXPECT_EQ(HintText(), "No device found. Check the cable and the firewall.");
+    table.AddOrUpdateDevice(Entry(A));
+    backend.Flush();
+    EXPECT_FALSE(HintShown());
+    table.RemoveDevice("uuid:" + A.address, A.address);
+    backend.Flush();
+    EXPECT_TRUE(HintShown());
+    backend.Click(*dialog, ButtonPoint(IDC_REFRESH_BUTTON));
+    EXPECT_EQ(HintText(), "Searching for devices, please wait 10s...");
+}
+
+TEST_F(MainWindow, IdleWindowHasNothingToWakeIt) {
+    Open();
+    RunCountdown();
+    EXPECT_EQ(backend.Timers().NextDeadline(), std::nullopt);
+    const int presents = backend.StateOf(*dialog).presents;
+    backend.Flush();
+    backend.Advance(60s);
+    EXPECT_EQ(backend.StateOf(*dialog).presents, presents);
 }
 
 TEST_F(MainWindow, ClicksInTheListEnableTheDeviceCommands) {
@@ -331,7 +390,7 @@ TEST_F(MainWindow, StateDumpShowsWhatTheUserSees) {
     List().SetSelected(1, true);
     EXPECT_EQ(DescribeDialog(*dialog), "title Nimbrel\n"
                                        "size 328x245\n"
-                                       "hint shown Searching new devices,please wait9s...\n"
+                                       "hint shown Searching for devices, please wait 9s...\n"
                                        "control 2103 shown enabled\n"
                                        "control 2107 shown disabled\n"
                                        "control 2108 shown disabled\n"

@@ -314,9 +314,8 @@ bool X11Backend::WaitForWork() {
         const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - Now());
         timeout = int(std::clamp<long long>(wait.count(), 0, 60'000));
     }
-    pollfd fd{ConnectionNumber(display_), POLLIN, 0};
-    const int ready = poll(&fd, 1, timeout);
-    return !(ready > 0 && (fd.revents & (POLLERR | POLLHUP | POLLNVAL)));
+    const short display = PollWatched(timeout, ConnectionNumber(display_));
+    return !(display & (POLLERR | POLLHUP | POLLNVAL));
 }
 
 bool X11Backend::RunUntil(const std::function<bool()>& done) {
