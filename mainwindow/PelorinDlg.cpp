@@ -6,6 +6,7 @@
 #include "platform/netconn/SystemStoragePlatform.h"
 #include "platform/shell/Folders.h"
 #include "platform/shell/Launcher.h"
+#include "platform/ui/MessageBox.h"
 #include "skin/BasicHeaderCtrl.h"
 #include "skin/BasicListCtrl.h"
 #include "skin/Buttons.h"
@@ -68,10 +69,9 @@ PelorinDlgServices PelorinDlgServices::System() {
     PelorinDlgServices services;
     services.table = &GetDeviceTable();
     services.sendSearch = [] { SendSearchDeviceCommand(); };
-    services.openUrl = [](const std::string& url) { platform::OpenUrl(url); };
-    services.openStorage = [](const std::string& address) {
-        OpenDeviceStorage(platform::SystemStoragePlatform::Instance(), ShareWindowOpener::Instance(), address);
-    };
+    services.openUrl = [](const std::string& url) { return platform::OpenUrl(url); };
+    services.storage = &ShareWindowOpener::Instance();
+    services.showMessage = [](const std::string& text) { platform::ShowMessageBox(text, kMainWindowTitle); };
     return services;
 }
 
@@ -83,6 +83,8 @@ CPelorinDlg::~CPelorinDlg() {
     platform::Backend* backend = platform::Backend::Current();
     if (subscription && backend)
         backend->UnwatchFd(subscription->WakeFd());
+    if (services.storage && backend)
+        backend->UnwatchFd(services.storage->WakeFd());
 }
 
 void CPelorinDlg::Subscribe() {
@@ -127,6 +129,8 @@ bool CPelorinDlg::OnInitDialog() {
     InitDeviceList();
     if (AreControlsReady())
         Subscribe(); // before the copy, so no change falls between the two
+    if (platform::Backend* backend = platform::Backend::Current(); backend && services.storage)
+        backend->WatchFd(services.storage->WakeFd(), [this] { OnStorageDone(); });
     FillDeviceList();
     OnRefreshClicked();
     StateChanged();
@@ -312,8 +316,8 @@ void CPelorinDlg::OnLoginClicked() {
         return;
     const std::string& address = m_pDeviceList->ItemText(row, 1);
     // The list shows what devices sent; only a plain address may reach the opener.
-    if (IsCanonicalIPv4(address) && services.openUrl)
-        services.openUrl("http://" + address);
+    if (IsCanonicalIPv4(address) && services.openUrl && !services.openUrl("http://" + address))
+        ShowMessage(LayoutMessage("OPENER_START_FAILED", "xdg-open"));
 }
 
 void CPelorinDlg::OnRefreshClicked() {
@@ -331,8 +335,36 @@ void CPelorinDlg::OnRefreshClicked() {
 
 void CPelorinDlg::OnStorageClicked() {
     const int row = GetSelectedRow();
-    if (row != -1 && services.openStorage)
-        services.openStorage(m_pDeviceList->ItemText(row, 1));
+    // A click while a run is still going is dropped: one opener per click burst.
+    if (row != -1 && services.storage)
+        services.storage->OpenDeviceStorageAsync(m_pDeviceList->ItemText(row, 1));
+}
+
+void CPelorinDlg::OnStorageDone() {
+    const std::optional<StorageOutcome> outcome = services.storage->TakeOutcome();
+    if (!outcome || !IsCanonicalIPv4(outcome->address))
+        return;
+    if (!outcome->refusedDisconnects.empty()) {
+        std::string shares;
+        for (const std::string& share : outcome->refusedDisconnects)
+            shares += (shares.empty() ? "" : ", ") + share;
+        ShowMessage(LayoutMessage("STORAGE_DISCONNECT_FAILED", shares));
+    } else if (!outcome->opened) {
+        ShowMessage(LayoutMessage("STORAGE_OPEN_FAILED", ServerPath(outcome->address)));
+    }
+}
+
+std::string CPelorinDlg::LayoutMessage(const std::string& id, const std::string& value) const {
+    std::string text = GetLayoutString(id);
+    const size_t at = text.find("%1");
+    if (at == std::string::npos)
+        return text.empty() ? value : text;
+    return text.replace(at, 2, value);
+}
+
+void CPelorinDlg::ShowMessage(const std::string& text) const {
+    if (services.showMessage)
+        services.showMessage(text);
 }
 
 void CPelorinDlg::OnDeviceListClick() {

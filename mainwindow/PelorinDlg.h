@@ -12,6 +12,7 @@ class CShowTextImageCtrl;
 class CStandardButton;
 class CStandardListCtrl;
 class DeviceSubscription;
+class ShareWindowOpener;
 class DeviceTable;
 struct DeviceChange;
 struct DeviceEntry;
@@ -43,10 +44,13 @@ inline constexpr int32_t SEARCH_TIMER_ID = 1;
 struct PelorinDlgServices {
     DeviceTable* table = nullptr;
     std::function<void()> sendSearch;
-    // Log In: an http:// address made from a dotted IPv4 address.
-    std::function<void(const std::string& url)> openUrl;
-    // My Storage for a device address.
-    std::function<void(const std::string& address)> openStorage;
+    // Log In: an http:// address made from a dotted IPv4 address. False when no
+    // program could be started for it.
+    std::function<bool(const std::string& url)> openUrl;
+    // My Storage runs here; null leaves the button without effect.
+    ShareWindowOpener* storage = nullptr;
+    // Tells the user what went wrong (a message box).
+    std::function<void(const std::string& text)> showMessage;
     // Called after every change the user could see; empty when nobody listens.
     std::function<void()> onStateChanged;
 
@@ -106,6 +110,10 @@ private:
     int32_t FindDeviceRow(const DeviceEntry& entry) const;
     void Subscribe();
     void OnDeviceNotice();
+    void OnStorageDone();
+    // The layout string id with %1 replaced by value; value alone when the layout lacks it.
+    std::string LayoutMessage(const std::string& id, const std::string& value) const;
+    void ShowMessage(const std::string& text) const;
     // After a search: the hint says so when it found nothing.
     void ShowSearchResult();
     void StateChanged() const;

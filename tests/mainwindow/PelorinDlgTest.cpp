@@ -2,7 +2,10 @@
 
 #include "app/DataInstall.h"
 #include "discovery/DeviceTable.h"
+#include "mainwindow/ShareWindowOpener.h"
 #include "mainwindow/StateDump.h"
+#include "platform/netconn/FileManagers.h"
+#include "platform/netconn/RecordingStoragePlatform.h"
 #include "skin/BasicHeaderCtrl.h"
 #include "skin/BasicListCtrl.h"
 #include "skin/DisplayCtrls.h"
@@ -50,8 +53,12 @@ protected:
     PelorinDlgServices Services() {
         services.table = &table;
         services.sendSearch = [this] { ++searches; };
-        services.openUrl = [this](const std::string& url) { urls.push_back(url); };
-        services.openStorage = [this](const std::string& address) { storages.push_back(address); };
+        services.openUrl = [this](const std::string& url) {
+            urls.push_back(url);
+            return openerStarts;
+        };
+        services.storage = &opener;
+        services.showMessage = [this](const std::string& text) { messages.push_back(text); };
         return services;
     }
     void Open() {
@@ -101,7 +108,19 @@ protected:
     PelorinDlgServices services;
     int searches = 0;
     std::vector<std::string> urls;
-    std::vector<std::string> storages;
+    bool openerStarts = true;
+    std::vector<std::string> messages;
+    platform::RecordingStoragePlatform desktop;
+    ShareWindowOpener opener{desktop};
+    // The devices My Storage opened, once its runs have ended.
+    std::vector<std::string> Storages() {
+        opener.Wait();
+        std::vector<std::string> out;
+        for (const auto& step : desktop.Steps())
+            if (step.size() == 3 && step[1] == "xdg-open")
+                out.push_back(step[2].substr(6, step[2].size() - 7)); // smb://ADDRESS/
+        return out;
+    }
     std::unique_ptr<CPelorinDlg> dialog;
 };
 
@@ -258,7 +277,7 @@ TEST_F(MainWindow, ClicksInTheListEnableTheDeviceCommands) {
     backend.Click(*dialog, ButtonPoint(IDC_LOGIN_BUTTON));
     backend.Click(*dialog, ButtonPoint(IDC_STORAGE_BUTTON));
     EXPECT_EQ(urls, std::vector<std::string>{"http://" + B.address});
-    EXPECT_EQ(storages, std::vector<std::string>{B.address});
+    EXPECT_EQ(Storages(), std::vector<std::string>{B.address});
 
     backend.Click(*dialog, EmptyListPoint());
     EXPECT_EQ(dialog->GetSelectedRow(), -1);
@@ -312,6 +331,38 @@ TEST_F(MainWindow, KeysMoveTheSelectionAndTheButtonsAndTheStateDumpFollow) {
     EXPECT_NE(lastDump.find("control 2109 shown enabled"), std::string::npos) << lastDump;
 }
 
+TEST_F(MainWindow, FailuresOfTheOpenersAreToldInTheLayoutsLanguage) {
+    Open();
+    table.AddOrUpdateDevice(Entry(A));
+    RunCountdown();
+    List().SetSelected(0, true);
+    openerStarts = false;
+    dialog->OnLoginClicked();
+    EXPECT_EQ(messages, std::vector<std::string>{"Could not start xdg-open. Install xdg-utils."});
+
+    // My Storage reports when its run ends, on the window's loop.
+    messages.clear();
+    desktop.mappedDrives = {{A.address, "//" + A.address + "/public", "/mnt/nas"}};
+    desktop.results["umount"] = {true, true, 32, "umount: /mnt/nas: target is busy."};
+    dialog->OnStorageClicked();
+    opener.Wait();
+    EXPECT_TRUE(messages.empty()) << "nothing before the loop runs";
+    backend.Flush();
+    EXPECT_EQ(messages, std::vector<std::string>{"Could not disconnect /mnt/nas (umount: /mnt/nas: target is busy.). "
+                                                 "Close the programs that use it and try again."});
+
+    messages.clear();
+    desktop.mappedDrives.clear();
+    desktop.results["xdg-open"] = {true, true, 3, ""};
+    for (const platform::FileManager& manager : platform::FileManagers())
+        desktop.results[std::string(manager.command)] = {};
+    dialog->OnStorageClicked();
+    opener.Wait();
+    backend.Flush();
+    EXPECT_EQ(messages, std::vector<std::string>{"No program on this computer could open smb://192.168.1.20/. Install "
+                                                 "gvfs-backends and a file manager such as Nautilus or Thunar."});
+}
+
 TEST_F(MainWindow, LogInUsesTheFirstSelectedRowAndOnlyAPlainAddress) {
     Open();
     // The table refuses what is not a plain device address, so no such row reaches a command.
@@ -324,7 +375,7 @@ TEST_F(MainWindow, LogInUsesTheFirstSelectedRowAndOnlyAPlainAddress) {
     dialog->OnLoginClicked();
     dialog->OnStorageClicked();
     EXPECT_EQ(urls, std::vector<std::string>{"http://" + B.address});
-    EXPECT_EQ(storages, std::vector<std::string>{B.address});
+    EXPECT_EQ(Storages(), std::vector<std::string>{B.address});
 }
 
 TEST_F(MainWindow, WithoutItsControlsTheWindowSendsNothingAndCommandsDoNothing) {
@@ -340,7 +391,7 @@ TEST_F(MainWindow, WithoutItsControlsTheWindowSendsNothingAndCommandsDoNothing) 
     dialog->UpdateDeviceList();
     EXPECT_EQ(searches, 0);
     EXPECT_TRUE(urls.empty());
-    EXPECT_TRUE(storages.empty());
+    EXPECT_TRUE(Storages().empty());
     EXPECT_EQ(dialog->GetSelectedRow(), -1);
     EXPECT_EQ(table.CopyDevices().size(), 1u);
     EXPECT_EQ(backend.Timers().NextDeadline(), std::nullopt);
