@@ -240,7 +240,7 @@ TEST_F(MainWindow, SearchThatFindsNothingSaysSoUntilADeviceComes) {
     Open();
     RunCountdown();
     EXPECT_TRUE(HintShown());
-    EXPECT_EQ(HintText(), "No device found. Check the cable and the firewall.");
+    EXPECT_EQ(HintText(), "No device found. Check cable and firewall.");
     table.AddOrUpdateDevice(Entry(A));
     backend.Flush();
     EXPECT_FALSE(HintShown());

@@ -35,7 +35,7 @@ const Variant kVariants[] = {
      {"LOG Image Show", "Dialog Title", "Close Button", "Device List Title", "Device List Show", "",
       "Log In Button", "Refresh Button", "My Storage Button"},
      {"Host Name", "IP Address", "Device Type", "Searching for devices, please wait ",
-      "No device found. Check the cable and the firewall.",
+      "No device found. Check cable and firewall.",
       "Could not disconnect %1. Close the programs that use it and try again.",
       "No program on this computer could open %1. Install gvfs-backends and a file manager such as Nautilus or Thunar.",
       "Could not start %1. Install xdg-utils."}},
