@@ -1,5 +1,5 @@
 // How fast the window follows the network, as the user sees it (run it through
-// bench/app/live.sh, which provides Xvfb, the namespace lab and the program):
+// bench/app/startup.sh, which provides Xvfb, the namespace lab and the program):
 //
 //   app_live_bench NIMBREL SENDER_ADDRESS SIMULATOR_PID [SAMPLES]
 //
@@ -14,6 +14,7 @@
 // The screen is read every 0.2 ms at the top row of the list; a row is there when
 // any pixel of its first cell differs from the empty list.
 
+#include "bench/app/ProcessSupport.h"
 #include "discovery/Protocol.h"
 
 #include <X11/Xlib.h>
@@ -29,42 +30,19 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
+using namespace bench;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
 
 // The first cell of the list's top row, in window coordinates, inside its padding.
 constexpr int kCellLeft = 18, kCellTop = 68, kCellWidth = 70, kCellHeight = 10;
-
-Window FindMapped(Display* d, const char* title) {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !found; ++i) {
-            char* name = nullptr;
-            XWindowAttributes a;
-            if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable && XFetchName(d, children[i], &name) &&
-                name && std::string(name) == title)
-                found = children[i];
-            if (name)
-                XFree(name);
-        }
-        if (children)
-            XFree(children);
-    }
-    return found;
-}
 
 // True when the top row's first cell shows anything but its background.
 bool RowShown(Display* d, Window w) {
@@ -88,19 +66,6 @@ double WaitForRow(Display* d, Window w, bool shown, Clock::time_point t0) {
         std::this_thread::sleep_for(200us);
     }
     return -1;
-}
-
-int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
-
-pid_t Start(const std::string& program) {
-    pid_t pid = -1;
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    return posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) == 0 ? pid : -1;
-}
-
-void Stop(pid_t pid) {
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
 }
 
 Window WaitForWindow(Display* d) {

@@ -5,34 +5,15 @@
 # Usage: nimbrel_lab_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
-nimbrel=$build/app/nimbrel
-sim=$build/tools/nimbrel-nas-sim
-grab=$build/tests/app/nimbrel-screen-grab
+source "$(dirname "$0")/lab_support.sh"
 
-source "$(dirname "$0")/../script_support.sh"
-
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/state" ] && { echo "--- state file:" >&2; cat "$work/state" >&2; }
-  [ -f "$work/nimbrel.err" ] && { echo "--- nimbrel stderr:" >&2; cat "$work/nimbrel.err" >&2; }
-  exit 1
-}
-state_has() { grep -qxF -- "$1" "$work/state" 2>/dev/null; }
-
-# A private home for the program: data folder, lock, language, and a stub opener
-# first on PATH that records its arguments.
-mkdir -p "$work/data" "$work/run" "$work/bin"
-chmod 700 "$work/run"
+# A stub opener that records its arguments.
 cat > "$work/bin/xdg-open" <<STUB
 #!/bin/sh
 printf '[%s]' "\$@" >> "$work/xdg-open.log"
 echo >> "$work/xdg-open.log"
 STUB
 chmod +x "$work/bin/xdg-open"
-export XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/run
-export PATH=$work/bin:$PATH NIMBREL_STATE_FILE=$work/state
-# The program reads its language from the locale variables.
-in_a() { ip netns exec "$LAB_NS_A" env LC_ALL=en_US.UTF-8 "$@"; }
 
 # Two simulated devices on side B: one answers only the broadcast, one only SSDP.
 ip -n "$LAB_NS_B" addr add 10.77.0.3/24 dev "$LAB_DEV_B"
@@ -67,7 +48,6 @@ done
 
 # Clicks go to the window's own coordinates: the buttons and rows of the layout.
 click() { xdotool mousemove $((wx + $1)) $((wy + $2)) click 1; }
-row_y() { echo $((50 + 1 + 14 + 8 + $1 * 16)); } # list top, border, 80 % header, half a row
 
 # Refresh empties the list and searches again; the devices come back one tick later.
 click 166 221

@@ -4,26 +4,13 @@
 # Usage: nimbrel_live_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
-nimbrel=$build/app/nimbrel
-sim=$build/tools/nimbrel-nas-sim
-grab=$build/tests/app/nimbrel-screen-grab
-
-source "$(dirname "$0")/../script_support.sh"
-
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/state" ] && { echo "--- state file:" >&2; cat "$work/state" >&2; }
-  [ -f "$work/nimbrel.err" ] && { echo "--- nimbrel stderr:" >&2; cat "$work/nimbrel.err" >&2; }
-  exit 1
-}
-state_has() { grep -qxF -- "$1" "$work/state" 2>/dev/null; }
+source "$(dirname "$0")/lab_support.sh"
 state_lacks() { ! grep -qF -- "$1" "$work/state" 2>/dev/null; }
 rows() { grep -c '^row ' "$work/state" 2>/dev/null || true; }
 
 # Stand-ins that log when they start and end: a two-second unmount of the desktop's
 # connection, and the opener.
-mkdir -p "$work/data" "$work/run/gvfs/smb-share:server=10.77.0.12,share=public" "$work/bin"
-chmod 700 "$work/run"
+mkdir -p "$work/run/gvfs/smb-share:server=10.77.0.12,share=public"
 cat > "$work/bin/gio" <<STUB
 #!/bin/sh
 echo "gio start \$(date +%s.%N)" >> "$work/calls.log"
@@ -35,9 +22,7 @@ cat > "$work/bin/xdg-open" <<STUB
 echo "xdg-open \$* \$(date +%s.%N)" >> "$work/calls.log"
 STUB
 chmod +x "$work/bin/gio" "$work/bin/xdg-open"
-export XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/run
-export PATH=$work/bin:$PATH NIMBREL_STATE_FILE=$work/state
-in_a() { ip netns exec "$LAB_NS_A" env LC_ALL=en_US.UTF-8 "$@"; }
+
 # sim NAME ADDRESS HOST [OPTION...]: a simulated SSDP device on side B.
 sim() {
   local name=$1 address=$2 host=$3; shift 3
@@ -73,7 +58,6 @@ wait_for 20 state_lacks "10.77.0.13" || fail "the device that said byebye is sti
 
 # My Storage for the slow device: the opener waits for the two-second disconnect,
 # and the window answers clicks meanwhile.
-row_y() { echo $((50 + 1 + 14 + 8 + $1 * 16)); }
 slow_row=$(grep '^row ' "$work/state" | grep -n 'SLOW' | cut -d: -f1)
 xdotool mousemove $((wx + 60)) $((wy + $(row_y $((slow_row - 1))))) click 1
 wait_for 20 bash -c "grep -q 'SLOW.*selected\$' '$work/state'" || fail "the slow device's row is not selected"

@@ -5,27 +5,9 @@
 # Usage: nimbrel_wm_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
-nimbrel=$build/app/nimbrel
-sim=$build/tools/nimbrel-nas-sim
-grab=$build/tests/app/nimbrel-screen-grab
-
-source "$(dirname "$0")/../script_support.sh"
-
+source "$(dirname "$0")/lab_support.sh"
 command -v openbox >/dev/null || { echo "openbox is not installed; skipped"; exit 77; }
-
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/state" ] && { echo "--- state file:" >&2; cat "$work/state" >&2; }
-  [ -f "$work/nimbrel.err" ] && { echo "--- nimbrel stderr:" >&2; cat "$work/nimbrel.err" >&2; }
-  exit 1
-}
-state_has() { grep -qxF -- "$1" "$work/state" 2>/dev/null; }
-
-mkdir -p "$work/data" "$work/run" "$work/bin"
-chmod 700 "$work/run"
-export XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/run XDG_CONFIG_HOME=$work/config
-export NIMBREL_STATE_FILE=$work/state
-in_a() { ip netns exec "$LAB_NS_A" env LC_ALL=en_US.UTF-8 "$@"; }
+export XDG_CONFIG_HOME=$work/config
 
 openbox --sm-disable >/dev/null 2>&1 &
 pids+=($!)
@@ -54,7 +36,6 @@ wait_for 120 bash -c "[ \$(grep -c '^row ' '$work/state') = 3 ]" || fail "three 
 
 # Down moves the selection with the buttons and the state file.
 selected_is() { [ "$(grep '^row ' "$work/state" | grep -n 'selected$' | cut -d: -f1)" = "$1" ]; }
-row_y() { echo $((50 + 1 + 14 + 8 + $1 * 16)); }
 xdotool mousemove $((wx + 60)) $((wy + $(row_y 0))) click 1
 wait_for 20 selected_is 1 || fail "click did not select the top row"
 xdotool key Down
