@@ -211,7 +211,12 @@ int32_t CPelorinDlg::FindDeviceRow(const DeviceEntry& entry) const {
 void CPelorinDlg::ApplyDeviceChanges(const std::vector<DeviceChange>& changes) {
     if (!AreControlsReady() || changes.empty())
         return;
-    const bool hadSelection = GetSelectedRow() != -1;
+    const int before = GetSelectedRow();
+    const platform::VisibleRows visible = platform::ComputeVisibleRows(
+        m_pDeviceList->TopIndex(), m_pDeviceList->ItemCount(), m_pDeviceList->RowHeight(),
+        m_pDeviceList->RowsArea().Height());
+    // A selection the user scrolled away from stays where the user left it.
+    const bool selectionInView = before >= visible.first && before < visible.first + visible.full;
     for (const DeviceChange& change : changes) {
         const int32_t row = change.kind == DeviceChange::Kind::Cleared ? -1 : FindDeviceRow(change.entry);
         switch (change.kind) {
@@ -231,9 +236,9 @@ void CPelorinDlg::ApplyDeviceChanges(const std::vector<DeviceChange>& changes) {
         }
     }
     const int selected = GetSelectedRow();
-    if (selected != -1)
+    if (selected != -1 && selectionInView)
         m_pDeviceList->EnsureVisible(selected);
-    else if (hadSelection)
+    else if (selected == -1 && before != -1)
         SetButtonState(UI_STATE_NO_SELECTION);
     if (!searching)
         ShowSearchResult();
