@@ -72,12 +72,14 @@ void CStandardHeaderCtrl::DrawHeaderItems(platform::Surface& surface) {
     if (bgImage && !source.IsEmpty()) {
         graphics.DrawImage(*bgImage, source, client);
     }
-    DrawItems(graphics, 0, 4);
+    // A scroll bar beside the list hides the right end of the last column: its title
+    // is fitted to what shows, so a cut word never reads as a typo.
+    DrawItems(graphics, 0, 4, true);
 }
 
-void CStandardHeaderCtrl::DrawItems(platform::Graphics& graphics, int32_t offset, int32_t clipDrop) const {
-    // A title wider than its column ends in an ellipsis, so a cut word never reads as a typo.
-    const platform::TextFormat centred{platform::TextAlign::Center, platform::TextAlign::Center, true};
+void CStandardHeaderCtrl::DrawItems(platform::Graphics& graphics, int32_t offset, int32_t clipDrop,
+                                    bool fitVisible) const {
+    const platform::TextFormat centred{platform::TextAlign::Center, platform::TextAlign::Center, fitVisible};
     for (int32_t i = 0;; ++i) {
         const std::optional<std::string> title = ItemText(i);
         const std::optional<platform::Rect> r = ItemRect(i);
@@ -90,10 +92,8 @@ void CStandardHeaderCtrl::DrawItems(platform::Graphics& graphics, int32_t offset
         if (clipImage) {
             graphics.DrawImage(*clipImage, {r->right - offset, r->top + clipDrop});
         }
-        // The visible part of the column is the box: a scroll bar beside the header
-        // hides the right end of the last column.
         const int32_t left = r->left - offset;
-        const int32_t right = std::min(r->right - offset, GetSize().width);
+        const int32_t right = fitVisible ? std::min(r->right - offset, GetSize().width) : r->right - offset;
         if (right <= left) {
             continue;
         }
