@@ -121,6 +121,9 @@ constexpr int32_t kWheelNotch = 120;
 } // namespace
 
 std::unique_ptr<Backend> CreateX11Backend(const char* displayName) {
+    // My Storage closes file-manager windows over a connection of its own from its
+    // own thread; Xlib's shared state must be locked before the first connection.
+    XInitThreads();
     Display* display = XOpenDisplay(displayName);
     if (!display) {
         return nullptr;
