@@ -70,7 +70,11 @@ PelorinDlgServices PelorinDlgServices::System() {
     services.table = &GetDeviceTable();
     services.sendSearch = [] { SendSearchDeviceCommand(); };
     services.openUrl = [](const std::string& url) { return platform::OpenUrl(url); };
-    services.storage = &ShareWindowOpener::Instance();
+    try {
+        services.storage = &ShareWindowOpener::Instance();
+    } catch (const std::system_error& error) {
+        std::fprintf(stderr, "nimbrel: My Storage is not available (%s)\n", error.what());
+    }
     services.showMessage = [](const std::string& text) { platform::ShowMessageBox(text, kMainWindowTitle); };
     return services;
 }
