@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The whole program under a window manager (openbox), run by scripts/lab under
 # scripts/with-xvfb: where the window opens, what the keys do, and a second start
-# raising a covered window.
+# raising a covered window but leaving a minimised one minimised.
 # Usage: nimbrel_wm_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -60,8 +60,18 @@ wait_for 30 stacking_top_is Nimbrel || fail "the running window was not raised"
 [ "$(xdotool getwindowfocus)" = "$focused" ] || fail "the raise moved the focus"
 kill -0 "$first" || fail "the first nimbrel ended"
 
+# A minimised window stays minimised when a second start raises it.
+window=$(xdotool search --name '^Nimbrel$' | head -1)
+hidden() { xprop -id "$window" _NET_WM_STATE | grep -q _NET_WM_STATE_HIDDEN; }
+xdotool windowminimize "$window"
+wait_for 30 hidden || fail "the window did not minimise"
+status_of in_a "$nimbrel" 2> "$work/second.err"
+[ "$code" -eq 0 ] || fail "third nimbrel exited $code"
+sleep 0.5
+hidden || fail "the raise restored the minimised window"
+
 # Esc ends the first one with 0.
-xdotool search --name '^Nimbrel$' windowactivate --sync 2>/dev/null || true
+xdotool windowactivate --sync "$window" 2>/dev/null || true
 xdotool key Escape
 status_of wait "$first"
 [ "$code" -eq 0 ] || fail "nimbrel exited $code"
