@@ -84,11 +84,10 @@ void CPelorinApp::RaiseRunningInstance() {
 }
 
 void CPelorinApp::ReportInstallFailure() {
-    const std::string message = InstallFailureMessage(GetUiLanguage());
+    const std::string message = InstallFailureMessage(GetUiLanguage()) + "\n" + InstallProblem();
+    std::cerr << kAppName << ": " << message << "\n";
     if (backendKind == platform::BackendKind::X11)
         platform::ShowMessageBox(message, kAppName);
-    else
-        std::cerr << kAppName << ": " << message << "\n";
 }
 
 void CPelorinApp::RunMainWindow() {
