@@ -7,7 +7,7 @@
 
 class BroadcastSearch : public Search {
  public:
-  BroadcastSearch() : Search("Broadcast Search") {}
+  BroadcastSearch() : Search("Broadcast Search", DEVICE_SOURCE_OWN) {}
   void Configure(boost::asio::ip::udp::socket& socket, int port) override;
   std::vector<SearchRequest> Requests(int port) override;
   bool Accept(const char* data, std::size_t length, const std::string& sender, int port,

@@ -14,7 +14,8 @@ bool IsSameDevice(const DeviceEntry& a, const DeviceEntry& b) {
          std::strncmp(a.product, b.product, DeviceTextSize) == 0 &&
          std::strncmp(a.extra_info, b.extra_info, DeviceTextSize) == 0 &&
          std::strncmp(a.os_version, b.os_version, DeviceTextSize) == 0 &&
-         std::strncmp(a.vendor, b.vendor, DeviceTextSize) == 0;
+         std::strncmp(a.vendor, b.vendor, DeviceTextSize) == 0 &&
+         std::strncmp(a.admin_url, b.admin_url, AdminUrlSize) == 0;
 }
 
 bool IsRepeatedReport(const DeviceEntry& a, const DeviceEntry& b) {
@@ -31,4 +32,23 @@ void SetDeviceText(char (&field)[DeviceTextSize], std::string_view text) {
 
 std::string_view DeviceText(const char (&field)[DeviceTextSize]) {
   return {field, strnlen(field, DeviceTextSize)};
+}
+
+bool SetAdminUrl(DeviceEntry& entry, std::string_view url) {
+  std::memset(entry.admin_url, 0, AdminUrlSize);
+  if (url.size() >= AdminUrlSize || url.find('\0') != std::string_view::npos) return false;
+  std::memcpy(entry.admin_url, url.data(), url.size());
+  return true;
+}
+
+std::string_view AdminUrl(const DeviceEntry& entry) { return {entry.admin_url, strnlen(entry.admin_url, AdminUrlSize)}; }
+
+DeviceEntry MergeReport(const DeviceEntry& stored, const DeviceEntry& report) {
+  const bool reportWins = (report.sources & DEVICE_SOURCE_OWN) != 0 || (stored.sources & DEVICE_SOURCE_OWN) == 0;
+  DeviceEntry merged = reportWins ? report : stored;
+  merged.lifetime = report.lifetime;
+  merged.age = report.age;
+  merged.sources = stored.sources | report.sources;
+  std::memcpy(merged.admin_url, report.admin_url[0] != '\0' ? report.admin_url : stored.admin_url, AdminUrlSize);
+  return merged;
 }

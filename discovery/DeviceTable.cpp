@@ -29,11 +29,12 @@ void DeviceTable::AddOrUpdateDevice(const DeviceEntry& entry) {
   std::lock_guard guard(lock);
   if (const auto found = positionByAddress.find(address); found != positionByAddress.end()) {
     DeviceEntry& stored = entries[found->second];
-    if (IsSameDevice(stored, entry)) {
-      stored.lifetime = entry.lifetime;
-      stored.age = entry.age;
+    const DeviceEntry merged = MergeReport(stored, entry);
+    if (IsSameDevice(stored, merged) && stored.sources == merged.sources) {
+      stored.lifetime = merged.lifetime;
+      stored.age = merged.age;
     } else {
-      stored = entry;
+      stored = merged;
       Notify(DeviceChange::Kind::Changed, stored);
     }
     return;
@@ -120,11 +121,12 @@ int OnDeviceFound(const DeviceEntry* entry, int /*handle*/) {
   return 0;
 }
 
-int InitDeviceTable(DeviceTable& /*table*/, const char* logFilePath) {
+int InitDeviceTable(DeviceTable& /*table*/, const char* logFilePath, bool standardSources) {
   SetDiscoveryLog(logFilePath);
   SearchCoordinator& coordinator = GetSearchCoordinator();
   coordinator.FindDeviceCallback = &OnDeviceFound;
   coordinator.bMultiCommand = true;
+  coordinator.bStandardSources = standardSources;
   coordinator.StartSearchDevice();
   return 0;
 }

@@ -22,9 +22,10 @@ class DeviceTable {
   // Kind 1 and 2 add or update, kind 4 removes, others do nothing.
   void OnDeviceFound(const DeviceEntry& entry);
 
-  // The address identifies a device: identical texts refresh lifetime and age
-  // only; other texts from a known address replace its entry in place; a new
-  // address is appended. Addresses no device can have are dropped.
+  // The address identifies a device: a report for a known address is merged
+  // into its entry (MergeReport) and tells the subscribers only when that
+  // changed more than lifetime and age; a new address is appended. Addresses
+  // no device can have are dropped.
   void AddOrUpdateDevice(const DeviceEntry& entry);
   // Removes the entry of this address if its identifier equals deviceId
   // exactly: a host can only take away its own row.
@@ -59,4 +60,5 @@ int OnDeviceFound(const DeviceEntry* entry, int handle);
 
 // Start-up of discovery: the log off (or on with logFilePath, an operator's
 // choice), OnDeviceFound installed, per-address workers on, workers started.
-int InitDeviceTable(DeviceTable& table, const char* logFilePath = nullptr);
+// standardSources adds the searches of other devices than the own protocols'.
+int InitDeviceTable(DeviceTable& table, const char* logFilePath = nullptr, bool standardSources = false);

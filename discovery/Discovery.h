@@ -8,6 +8,7 @@
 #include "discovery/DeviceEntry.h"
 #include "discovery/DeviceSubscription.h"
 #include "discovery/DeviceTable.h"
+#include "discovery/HttpUrl.h"
 #include "discovery/Ipv4Address.h"
 
 // One search cycle on every search: the requests go out now and are repeated

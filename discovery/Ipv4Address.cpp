@@ -2,6 +2,7 @@
 
 #include <arpa/inet.h>
 
+#include <cstdint>
 #include <string>
 
 namespace {
@@ -25,4 +26,12 @@ bool IsDeviceAddress(std::string_view address) {
   if (!Parse(address, parsed)) return false;
   const unsigned first = ntohl(parsed.s_addr) >> 24;
   return first != 0 && first != 127 && first < 224;
+}
+
+bool IsPrivateOrLinkLocal(std::string_view address) {
+  in_addr parsed{};
+  if (!Parse(address, parsed)) return false;
+  const std::uint32_t value = ntohl(parsed.s_addr);
+  return (value >> 24) == 10 || (value >> 20) == ((172u << 4) | 1) || (value >> 16) == ((192u << 8) | 168) ||
+         (value >> 16) == ((169u << 8) | 254);
 }

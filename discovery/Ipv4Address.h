@@ -12,3 +12,7 @@ bool IsCanonicalIPv4(std::string_view address);
 // True for a canonical address a device can have: not unspecified (0/8),
 // loopback (127/8), multicast (224/4) or reserved and broadcast (240/4).
 bool IsDeviceAddress(std::string_view address);
+
+// True for a canonical address in a private (10/8, 172.16/12, 192.168/16) or
+// link-local (169.254/16) range: the only hosts anything is fetched from.
+bool IsPrivateOrLinkLocal(std::string_view address);

@@ -48,4 +48,28 @@ inline constexpr int RequestRepeatMilliseconds[] = {0, 300, 900};
 // A datagram is handled when it holds 1 to MaxDatagramSize bytes.
 inline constexpr std::size_t MaxDatagramSize = 1024;
 
+// Standard SSDP: every device on the standard group, asked from a port of
+// the search's own (with the per-address workers' retry rule).
+inline constexpr const char* StandardGroup = "239.255.255.250";
+inline constexpr int StandardSearchPort = 1500;
+inline constexpr std::string_view StandardSearchRequest =
+    "M-SEARCH * HTTP/1.1\r\n"
+    "HOST: 239.255.255.250:1900\r\n"
+    "MAN: \"ssdp:discover\"\r\n"
+    "MX: 2\r\n"
+    "ST: ssdp:all\r\n"
+    "\r\n";
+inline constexpr std::string_view StandardBasicRequest =
+    "M-SEARCH * HTTP/1.1\r\n"
+    "HOST: 239.255.255.250:1900\r\n"
+    "MAN: \"ssdp:discover\"\r\n"
+    "MX: 2\r\n"
+    "ST: urn:schemas-upnp-org:device:Basic:1\r\n"
+    "\r\n";
+
+// Bounds of a device description fetch.
+inline constexpr std::size_t MaxDescriptionSize = 64 * 1024;
+inline constexpr int DescriptionTimeoutMilliseconds = 2000;
+inline constexpr int MaxDescriptionRedirects = 3;
+
 }  // namespace discovery

@@ -1,8 +1,11 @@
 #include "discovery/Search.h"
 
 void Search::ResetLastDevice() {
-  std::lock_guard guard(lastDeviceLock);
-  InitDeviceEntry(lastDevice);
+  {
+    std::lock_guard guard(lastDeviceLock);
+    InitDeviceEntry(lastDevice);
+  }
+  StartCycle();
 }
 
 bool Search::TakeIfNew(const DeviceEntry& entry, bool forgetRepeat) {

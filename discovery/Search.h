@@ -4,6 +4,7 @@
 // threads; a CSearchDeviceThread carries it over UDP.
 
 #include <cstddef>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -20,11 +21,13 @@ struct SearchRequest {
 
 class Search {
  public:
-  // requestName names the request in the log: "Send <requestName> Command".
-  explicit Search(const char* requestName) : requestName(requestName) {}
+  // requestName names the request in the log: "Send <requestName> Command";
+  // source is the DEVICE_SOURCE_ bit every accepted entry carries.
+  Search(const char* requestName, std::uint32_t source) : requestName(requestName), source(source) {}
   virtual ~Search() = default;
 
   const char* const requestName;
+  const std::uint32_t source;
 
   // Socket options set before the bind (the socket is open); throws
   // boost::system::system_error.
@@ -40,6 +43,8 @@ class Search {
 
   // Forgets the last accepted report, at the start of every search cycle.
   void ResetLastDevice();
+  // Called by ResetLastDevice: a search forgets what it keeps per cycle.
+  virtual void StartCycle() {}
 
  protected:
   // Replaces the last report with entry unless entry repeats it. On a repeat,

@@ -6,6 +6,7 @@
 #include "discovery/DiscoveryLog.h"
 #include "discovery/LocalInterfaces.h"
 #include "discovery/SsdpSearch.h"
+#include "discovery/StandardSsdpSearch.h"
 
 SearchCoordinator::SearchCoordinator() = default;
 
@@ -32,6 +33,9 @@ void SearchCoordinator::AddWorker(const std::string& localAddress, std::unique_p
 void SearchCoordinator::StartSearchDevice() {
   AddWorker("", std::make_unique<BroadcastSearch>(), discovery::BroadcastPort, false);
   AddWorker("", std::make_unique<SsdpSearch>(SsdpSearch::Membership::Group), discovery::SsdpPort, false);
+  if (bStandardSources) {
+    AddWorker("", std::make_unique<StandardSsdpSearch>(), discovery::StandardSearchPort, true);
+  }
   CreateMultiCommandThreads();
   if (!repeatThread.joinable()) repeatThread = std::thread([this] { RunRepeats(); });
 }

@@ -67,6 +67,8 @@ class SearchCoordinator {
   // Must be set before StartSearchDevice: HandleFindDevice calls it untested.
   FindDeviceCallbackType FindDeviceCallback = nullptr;
   bool bMultiCommand = false;
+  // Adds the standard-group SSDP search at the start.
+  bool bStandardSources = false;
   int NextMultiCommandPort = discovery::FirstMultiCommandPort;
 
  private:

@@ -221,7 +221,10 @@ void CSearchDeviceThread::HandleDatagram(std::size_t index, std::size_t length) 
   DeviceEntry entry;
   // A bad datagram must never end the receive loop.
   try {
-    if (search.Accept(data, length, senderIP, nPort, entry)) sink(entry, nPort);
+    if (search.Accept(data, length, senderIP, nPort, entry)) {
+      entry.sources = search.source;
+      sink(entry, nPort);
+    }
   } catch (const std::exception& error) {
     WriteLog("SendThread %d : Handle Recive Information Error : %s  ", nPort, error.what());
   }

@@ -8,7 +8,7 @@
 class SsdpSearch : public Search {
  public:
   enum class Membership { Group, None };
-  explicit SsdpSearch(Membership membership) : Search("Search Device"), membership(membership) {}
+  explicit SsdpSearch(Membership membership) : Search("Search Device", DEVICE_SOURCE_OWN), membership(membership) {}
 
   void Configure(boost::asio::ip::udp::socket& socket, int port) override;
   void Leave(boost::asio::ip::udp::socket& socket, int port) override;

@@ -325,7 +325,16 @@ void CPelorinDlg::OnLoginClicked() {
         return;
     const std::string& address = m_pDeviceList->ItemText(row, 1);
     // The list shows what devices sent; only a plain address may reach the opener.
-    if (IsCanonicalIPv4(address) && services.openUrl && !services.openUrl("http://" + address))
+    if (!IsCanonicalIPv4(address) || !services.openUrl)
+        return;
+    // The device's own admin page when a search learned it; a page on
+    // another host is never opened for this row.
+    std::string url = "http://" + address;
+    for (const DeviceEntry& entry : services.table->CopyDevices()) {
+        if (DeviceText(entry.ip_address) == address && IsUrlOfHost(AdminUrl(entry), address))
+            url = AdminUrl(entry);
+    }
+    if (!services.openUrl(url))
         ShowMessage(LayoutMessage("OPENER_START_FAILED", "xdg-open"));
 }
 

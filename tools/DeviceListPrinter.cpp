@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cstdio>
+#include <utility>
 
 std::string PrintableText(std::string_view text) {
   std::string out(text);
@@ -100,7 +102,16 @@ void PrintDeviceFields(std::ostream& out, const DeviceEntry& d) {
       << ", \"extra_info\": " << JsonString(DeviceText(d.extra_info))
       << ", \"os_version\": " << JsonString(DeviceText(d.os_version))
       << ", \"vendor\": " << JsonString(DeviceText(d.vendor)) << ", \"kind\": " << d.kind
-      << ", \"lifetime\": " << d.lifetime << ", \"age\": " << d.age;
+      << ", \"lifetime\": " << d.lifetime << ", \"age\": " << d.age << ", \"sources\": [";
+  static constexpr std::pair<std::uint32_t, const char*> SourceNames[] = {{DEVICE_SOURCE_OWN, "own"},
+                                                                          {DEVICE_SOURCE_SSDP, "ssdp"}};
+  const char* separator = "";
+  for (const auto& [bit, name] : SourceNames) {
+    if ((d.sources & bit) == 0) continue;
+    out << separator << '"' << name << '"';
+    separator = ", ";
+  }
+  out << "], \"admin_url\": " << JsonString(AdminUrl(d));
 }
 
 }  // namespace

@@ -45,13 +45,20 @@ std::optional<SearchOptions> ParseSearchOptions(const std::vector<std::string>& 
         error = "--cycles wants a whole number from 1 to 1000, not '" + value + "'";
         return std::nullopt;
       }
+    } else if (argument == "--sources" && hasValue) {
+      const std::string& value = arguments[++i];
+      if (value != "all" && value != "own") {
+        error = "--sources wants 'all' or 'own', not '" + value + "'";
+        return std::nullopt;
+      }
+      options.allSources = value == "all";
     } else if (argument == "--log" && hasValue) {
       options.logFile = arguments[++i];
       if (options.logFile.empty()) {
         error = "--log wants a file path";
         return std::nullopt;
       }
-    } else if (argument == "--seconds" || argument == "--cycles" || argument == "--log") {
+    } else if (argument == "--seconds" || argument == "--cycles" || argument == "--log" || argument == "--sources") {
       error = argument + " wants a value";
       return std::nullopt;
     } else {

@@ -12,6 +12,7 @@ struct SearchOptions {
   bool watch = false;  // print changes as they happen until interrupted
   bool refresh = false;  // empty the table before each cycle and count each cycle's devices
   std::string logFile;  // empty: log off
+  bool allSources = false;  // also the standard searches, not only the own protocols
 };
 
 // Nullopt with a message in error on bad arguments; help asked for sets help.

@@ -18,7 +18,8 @@
 namespace {
 
 constexpr const char* Usage =
-    "usage: nimbrel-search [--seconds N] [--cycles N] [--refresh] [--json] [--watch] [--log FILE]\n"
+    "usage: nimbrel-search [--seconds N] [--cycles N] [--refresh] [--json] [--watch] [--sources all|own]\n"
+    "                      [--log FILE]\n"
     "Finds the network storage devices on the local network and lists them.\n"
     "\n"
     "  --seconds N  wait N seconds (fractions allowed) for answers after the search (default 10)\n"
@@ -29,6 +30,9 @@ constexpr const char* Usage =
     "  --watch      print one JSON object per line for each device added, changed or\n"
     "               removed, as it happens, searching again every --seconds, until\n"
     "               interrupted (Ctrl-C or SIGTERM)\n"
+    "  --sources S  own (default): the storage devices' own protocols only; all: also\n"
+    "               standard SSDP (239.255.255.250:1900, from port 1500) and each\n"
+    "               answering device's description, for its name and admin page\n"
     "  --log FILE   write the discovery log to FILE (its copy goes to stderr)\n"
     "  --help       show this text\n"
     "\n"
@@ -69,7 +73,7 @@ int main(int argc, char** argv) {
 
   const int stop = options->watch ? BlockStopSignals() : -1;
   DeviceTable& table = GetDeviceTable();
-  InitDeviceTable(table, options->logFile.empty() ? nullptr : options->logFile.c_str());
+  InitDeviceTable(table, options->logFile.empty() ? nullptr : options->logFile.c_str(), options->allSources);
   if (options->watch) {
     WatchDevices(table, std::chrono::milliseconds(options->milliseconds), stop, result);
     ExitSearchDevice();

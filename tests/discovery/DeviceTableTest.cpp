@@ -73,6 +73,55 @@ TEST(DeviceTableTest, SameAddressReplacesInPlace) {
   EXPECT_EQ(table.CopyDevices()[0].kind, DEVICE_KIND_ALIVE);
 }
 
+// One address is one row whichever search reports it: the own protocols'
+// texts stay, the sources add up, and an admin URL once learned is kept.
+TEST(DeviceTableTest, ReportsOfOtherSourcesMergeIntoTheRowOfTheirAddress) {
+  DeviceTable table;
+  auto subscription = table.Subscribe();
+  DeviceEntry own = Device("A1", "10.0.0.1", "HOMENAS");
+  own.sources = DEVICE_SOURCE_OWN;
+  DeviceEntry standard = Device("uuid-1", "10.0.0.1", "Friendly Name");
+  standard.sources = DEVICE_SOURCE_SSDP;
+  ASSERT_TRUE(SetAdminUrl(standard, "http://10.0.0.1:5000/"));
+
+  table.OnDeviceFound(own);
+  table.OnDeviceFound(standard);
+  auto devices = table.CopyDevices();
+  ASSERT_EQ(devices.size(), 1u);
+  EXPECT_EQ(DeviceText(devices[0].device_id), "A1");
+  EXPECT_EQ(DeviceText(devices[0].host_name), "HOMENAS");
+  EXPECT_EQ(devices[0].sources, DEVICE_SOURCE_OWN | DEVICE_SOURCE_SSDP);
+  EXPECT_EQ(AdminUrl(devices[0]), "http://10.0.0.1:5000/");
+
+  // Repeats of both are no news; the own search's next report keeps the URL.
+  table.OnDeviceFound(own);
+  table.OnDeviceFound(standard);
+  EXPECT_EQ(AdminUrl(table.CopyDevices()[0]), "http://10.0.0.1:5000/");
+  std::vector<DeviceChange::Kind> kinds;
+  for (const DeviceChange& change : subscription->TakeChanges()) kinds.push_back(change.kind);
+  EXPECT_EQ(kinds, (std::vector<DeviceChange::Kind>{DeviceChange::Kind::Added, DeviceChange::Kind::Changed}));
+
+  // A row only a standard search saw takes the own texts when they come.
+  DeviceEntry standardOnly = Device("uuid-2", "10.0.0.2", "Friendly");
+  standardOnly.sources = DEVICE_SOURCE_SSDP;
+  table.OnDeviceFound(standardOnly);
+  DeviceEntry ownLater = Device("B1", "10.0.0.2", "OTHERNAS");
+  ownLater.sources = DEVICE_SOURCE_OWN;
+  table.OnDeviceFound(ownLater);
+  devices = table.CopyDevices();
+  ASSERT_EQ(devices.size(), 2u);
+  EXPECT_EQ(DeviceText(devices[1].host_name), "OTHERNAS");
+  EXPECT_EQ(devices[1].sources, DEVICE_SOURCE_OWN | DEVICE_SOURCE_SSDP);
+}
+
+TEST(DeviceEntryTest, AnAdminUrlThatDoesNotFitIsNotKept) {
+  DeviceEntry entry = Device("A1", "10.0.0.1");
+  EXPECT_TRUE(SetAdminUrl(entry, "http://10.0.0.1/" + std::string(AdminUrlSize - 17, 'a')));
+  EXPECT_EQ(AdminUrl(entry).size(), AdminUrlSize - 1);
+  EXPECT_FALSE(SetAdminUrl(entry, "http://10.0.0.1/" + std::string(AdminUrlSize, 'a')));
+  EXPECT_EQ(AdminUrl(entry), "");
+}
+
 TEST(DeviceTableTest, ByebyeRemovesOnlyTheSendersOwnRowAndOtherKindsDoNothing) {
   DeviceTable table;
   table.OnDeviceFound(Device("A1", "10.0.0.1"));

@@ -22,7 +22,7 @@ using boost::asio::ip::udp;
 // Records what the receive loop hands to the protocol; accepts nothing.
 class RecordingSearch : public Search {
  public:
-  RecordingSearch() : Search("Recording") {}
+  RecordingSearch() : Search("Recording", DEVICE_SOURCE_OWN) {}
   std::vector<SearchRequest> Requests(int) override { return {}; }
   bool Accept(const char* data, std::size_t length, const std::string& sender, int, DeviceEntry&) override {
     std::lock_guard guard(lock);

@@ -295,6 +295,24 @@ TEST_F(MainWindow, ClicksInTheListEnableTheDeviceCommands) {
     EXPECT_EQ(urls, (std::vector<std::string>{"http://" + B.address, "http://" + C.address}));
 }
 
+TEST_F(MainWindow, LogInOpensTheDevicesOwnAdminPageWhenKnown) {
+    Open();
+    DeviceEntry withPage = Entry(A);
+    SetAdminUrl(withPage, "http://" + A.address + ":5000/admin/");
+    DeviceEntry elsewhere = Entry(B);
+    SetAdminUrl(elsewhere, "http://" + C.address + ":5000/");
+    for (const DeviceEntry& entry : {withPage, elsewhere, Entry(C)})
+        table.AddOrUpdateDevice(entry);
+    RunCountdown();
+    ASSERT_EQ(Addresses(), (std::vector<std::string>{C.address, B.address, A.address}));
+    for (int32_t row : {2, 1, 0}) {
+        backend.Click(*dialog, RowPoint(row));
+        backend.Click(*dialog, ButtonPoint(IDC_LOGIN_BUTTON));
+    }
+    EXPECT_EQ(urls, (std::vector<std::string>{"http://" + A.address + ":5000/admin/", "http://" + B.address,
+                                              "http://" + C.address}));
+}
+
 TEST_F(MainWindow, KeysMoveTheSelectionAndTheButtonsAndTheStateDumpFollow) {
     int changes = 0;
     std::string lastDump;

@@ -18,12 +18,15 @@ TEST(SearchOptionsTest, GoodArguments) {
   EXPECT_FALSE(options->json);
   EXPECT_FALSE(options->watch);
   EXPECT_FALSE(options->refresh);
+  EXPECT_FALSE(options->allSources);
 
   options = ParseSearchOptions(
-      {"--seconds", "0.5", "--json", "--log", "/tmp/x", "--cycles", "3", "--watch", "--refresh"}, error, help);
+      {"--seconds", "0.5", "--json", "--log", "/tmp/x", "--cycles", "3", "--watch", "--refresh", "--sources", "all"},
+      error, help);
   ASSERT_TRUE(options);
   EXPECT_TRUE(options->watch);
   EXPECT_TRUE(options->refresh);
+  EXPECT_TRUE(options->allSources);
   EXPECT_EQ(options->milliseconds, 500);
   EXPECT_EQ(options->cycles, 3);
   EXPECT_TRUE(options->json);
@@ -33,7 +36,8 @@ TEST(SearchOptionsTest, GoodArguments) {
 TEST(SearchOptionsTest, BadArgumentsGiveAMessage) {
   const std::vector<std::vector<std::string>> cases = {
       {"--seconds"}, {"--seconds", "-1"}, {"--seconds", "ten"}, {"--seconds", "1e9"},
-      {"--seconds", "nan"}, {"--log"}, {"--log", ""}, {"--verbose"}, {"extra"}, {"--cycles", "0"}, {"--cycles", "1001"}, {"--cycles"}};
+      {"--seconds", "nan"}, {"--log"}, {"--log", ""}, {"--verbose"}, {"extra"}, {"--cycles", "0"}, {"--cycles", "1001"}, {"--cycles"},
+      {"--sources"}, {"--sources", "some"}};
   for (const auto& arguments : cases) {
     std::string error;
     bool help = false;
@@ -78,6 +82,8 @@ TEST(DeviceListPrinterTest, ColumnsAndJson) {
   SetDeviceText(entry.host_name, "NAS1");
   SetDeviceText(entry.product, "P2");
   entry.kind = 1;
+  entry.sources = DEVICE_SOURCE_OWN | DEVICE_SOURCE_SSDP;
+  SetAdminUrl(entry, "http://10.77.0.2:5000/");
   std::ostringstream columns;
   PrintDeviceColumns(columns, {entry});
   EXPECT_EQ(columns.str(),
@@ -87,7 +93,8 @@ TEST(DeviceListPrinterTest, ColumnsAndJson) {
   PrintDeviceJson(json, {entry});
   EXPECT_EQ(json.str(),
             "[\n  {\"device_id\": \"A1\", \"ip_address\": \"10.77.0.2\", \"host_name\": \"NAS1\", \"product\": \"P2\", "
-            "\"extra_info\": \"\", \"os_version\": \"\", \"vendor\": \"\", \"kind\": 1, \"lifetime\": 60, \"age\": 0}\n]\n");
+            "\"extra_info\": \"\", \"os_version\": \"\", \"vendor\": \"\", \"kind\": 1, \"lifetime\": 60, \"age\": 0, "
+            "\"sources\": [\"own\", \"ssdp\"], \"admin_url\": \"http://10.77.0.2:5000/\"}\n]\n");
   std::ostringstream empty;
   PrintDeviceJson(empty, {});
   EXPECT_EQ(empty.str(), "[]\n");
@@ -98,7 +105,8 @@ TEST(DeviceListPrinterTest, ColumnsAndJson) {
   EXPECT_EQ(changes.str(),
             "{\"change\": \"removed\", \"device_id\": \"A1\", \"ip_address\": \"10.77.0.2\", \"host_name\": \"NAS1\", "
             "\"product\": \"P2\", \"extra_info\": \"\", \"os_version\": \"\", \"vendor\": \"\", \"kind\": 1, \"lifetime\": 60, "
-            "\"age\": 0}\n{\"change\": \"cleared\"}\n");
+            "\"age\": 0, \"sources\": [\"own\", \"ssdp\"], \"admin_url\": \"http://10.77.0.2:5000/\"}\n"
+            "{\"change\": \"cleared\"}\n");
 }
 
 }  // namespace

@@ -1,0 +1,21 @@
+#pragma once
+// A device description fetched over HTTP, within strict bounds: only from the
+// address that answered, only from private or link-local addresses, at most
+// MaxDescriptionSize bytes within DescriptionTimeout, redirects only on that
+// same host. Plain HTTP only.
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// The body of location when every bound holds and the answer is 200, else nullopt.
+std::optional<std::string> FetchDescription(std::string_view location, std::string_view sender);
+
+// The status code and the body of a complete HTTP/1.x answer; a redirect's
+// target in location. Nullopt when the answer is malformed.
+struct HttpAnswer {
+  int status = 0;
+  std::string location;
+  std::string body;
+};
+std::optional<HttpAnswer> ParseHttpAnswer(std::string_view bytes);

@@ -1,0 +1,29 @@
+#pragma once
+// SSDP on the standard group: ssdp:all and Basic:1 M-SEARCH from a port of
+// its own, and for each answering host its device description, fetched from
+// that host only, for the names and the admin page. The fetch runs on the
+// receive thread, once per host and cycle, within DescriptionTimeout.
+
+#include <mutex>
+#include <string>
+#include <unordered_set>
+
+#include "discovery/Search.h"
+
+class StandardSsdpSearch : public Search {
+ public:
+  StandardSsdpSearch() : Search("Standard SSDP Search", DEVICE_SOURCE_SSDP) {}
+
+  std::vector<SearchRequest> Requests(int port) override;
+  // The row is always the sender's: a LOCATION or a presentationURL naming
+  // another host is not followed and not used.
+  bool Accept(const char* data, std::size_t length, const std::string& sender, int port,
+              DeviceEntry& entry) override;
+  void StartCycle() override;
+
+ private:
+  // Hosts whose answer this cycle already handled: a device answers ssdp:all
+  // once per service, and a slow host must cost one timeout, not many.
+  std::mutex seenLock;
+  std::unordered_set<std::string> seenThisCycle;
+};
