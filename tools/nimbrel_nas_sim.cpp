@@ -2,18 +2,16 @@
 // answers the broadcast probe and SSDP searches, and announces itself, until
 // interrupted or its run time is over.
 
-#include <chrono>
-#include <fstream>
 #include <functional>
 #include <iostream>
 #include <optional>
 
 #include <boost/asio/signal_set.hpp>
-#include <boost/asio/steady_timer.hpp>
 
 #include "tools/BroadcastResponder.h"
 #include "tools/CommandLine.h"
 #include "tools/SimOptions.h"
+#include "tools/SimulatorRun.h"
 #include "tools/SsdpResponder.h"
 
 namespace {
@@ -57,8 +55,6 @@ int main(int argc, char** argv) {
     std::optional<SsdpResponder> ssdp;
     if (options->ssdp) ssdp.emplace(io, *options);
 
-    boost::asio::signal_set stop(io, SIGINT, SIGTERM);
-    stop.async_wait([&io](const boost::system::error_code&, int) { io.stop(); });
     boost::asio::signal_set announce(io, SIGUSR1, SIGUSR2);
     std::function<void()> waitForAnnounce = [&] {
       announce.async_wait([&](const boost::system::error_code& error, int signal) {
@@ -68,16 +64,8 @@ int main(int argc, char** argv) {
       });
     };
     waitForAnnounce();
-    boost::asio::steady_timer deadline(io);
-    if (options->milliseconds >= 0) {
-      deadline.expires_after(std::chrono::milliseconds(options->milliseconds));
-      deadline.async_wait([&io](const boost::system::error_code& e) {
-        if (!e) io.stop();
-      });
-    }
     if (ssdp && options->notify) ssdp->SendNotify("ssdp:alive");
-    if (!options->readyFile.empty()) std::ofstream(options->readyFile) << "ready\n";
-    io.run();
+    RunSimulator(io, options->milliseconds, options->readyFile);
     if (ssdp && options->notify) ssdp->SendNotify("ssdp:byebye");
   } catch (const std::exception& e) {
     std::cerr << "nimbrel-nas-sim: " << e.what() << "\n";

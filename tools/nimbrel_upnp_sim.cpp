@@ -1,14 +1,10 @@
 // nimbrel-upnp-sim: a simulated device that only speaks standard SSDP, with
 // a made-up description and admin page of its own, for the namespace lab.
 
-#include <chrono>
-#include <fstream>
 #include <iostream>
 
-#include <boost/asio/signal_set.hpp>
-#include <boost/asio/steady_timer.hpp>
-
 #include "tools/CommandLine.h"
+#include "tools/SimulatorRun.h"
 #include "tools/UpnpResponder.h"
 
 namespace {
@@ -35,17 +31,7 @@ int main(int argc, char** argv) {
   try {
     boost::asio::io_context io;
     UpnpResponder responder(io, *options);
-    boost::asio::signal_set stop(io, SIGINT, SIGTERM);
-    stop.async_wait([&io](const boost::system::error_code&, int) { io.stop(); });
-    boost::asio::steady_timer deadline(io);
-    if (options->milliseconds >= 0) {
-      deadline.expires_after(std::chrono::milliseconds(options->milliseconds));
-      deadline.async_wait([&io](const boost::system::error_code& e) {
-        if (!e) io.stop();
-      });
-    }
-    if (!options->readyFile.empty()) std::ofstream(options->readyFile) << "ready\n";
-    io.run();
+    RunSimulator(io, options->milliseconds, options->readyFile);
   } catch (const std::exception& e) {
     std::cerr << "nimbrel-upnp-sim: " << e.what() << "\n";
     return 1;
