@@ -12,8 +12,8 @@ using boost::asio::ip::udp;
 
 namespace {
 
-// A cycle meets few hosts; a flood of senders must not grow the memory.
-constexpr std::size_t MaxHostsPerCycle = 1024;
+// A cycle meets few devices; a flood of answers must not grow the memory.
+constexpr std::size_t MaxAnswersPerCycle = 1024;
 
 }  // namespace
 
@@ -33,7 +33,7 @@ bool StandardSsdpSearch::Accept(const char* data, std::size_t length, const std:
   if (!answer) return false;
   {
     std::lock_guard guard(seenLock);
-    if (seenThisCycle.size() >= MaxHostsPerCycle || !seenThisCycle.insert(sender).second) return false;
+    if (seenThisCycle.size() >= MaxAnswersPerCycle || !seenThisCycle.insert(sender + " " + answer->location).second) return false;
   }
   WriteLog("SendThread %d : Standard SSDP Answer From %s, Location %.200s  ", port, sender.c_str(),
            answer->location.c_str());

@@ -2,7 +2,7 @@
 // SSDP on the standard group: ssdp:all and Basic:1 M-SEARCH from a port of
 // its own, and for each answering host its device description, fetched from
 // that host only, for the names and the admin page. The fetch runs on the
-// receive thread, once per host and cycle, within DescriptionTimeout.
+// receive thread, once per description and cycle, within DescriptionTimeout.
 
 #include <mutex>
 #include <string>
@@ -22,8 +22,9 @@ class StandardSsdpSearch : public Search {
   void StartCycle() override;
 
  private:
-  // Hosts whose answer this cycle already handled: a device answers ssdp:all
-  // once per service, and a slow host must cost one timeout, not many.
+  // Sender and LOCATION of the answers this cycle already handled: a device
+  // answers ssdp:all once per service with one LOCATION, and a slow host must
+  // cost one timeout per description, not one per answer.
   std::mutex seenLock;
   std::unordered_set<std::string> seenThisCycle;
 };
