@@ -27,19 +27,24 @@ struct Descriptor {
   }
 };
 
-// Waits for events until deadline; false on timeout or error.
-bool WaitFor(int fd, short events, Clock::time_point deadline) {
+struct Bounds {
+  Clock::time_point deadline;
+  int cancelFd;
+};
+
+// Waits for events until the deadline; false on timeout, error or cancel.
+bool WaitFor(int fd, short events, const Bounds& bounds) {
   while (true) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now()).count();
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(bounds.deadline - Clock::now()).count();
     if (left <= 0) return false;
-    pollfd entry{fd, events, 0};
-    const int ready = ::poll(&entry, 1, static_cast<int>(left));
-    if (ready > 0) return true;
+    pollfd entries[] = {{fd, events, 0}, {bounds.cancelFd, POLLIN, 0}};
+    const int ready = ::poll(entries, bounds.cancelFd < 0 ? 1 : 2, static_cast<int>(left));
+    if (ready > 0) return entries[1].revents == 0;
     if (ready < 0 && errno != EINTR) return false;
   }
 }
 
-std::optional<std::string> Get(const HttpUrl& url, Clock::time_point deadline) {
+std::optional<std::string> Get(const HttpUrl& url, const Bounds& bounds) {
   Descriptor socket{::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)};
   if (socket.fd < 0) return std::nullopt;
   sockaddr_in address{};
@@ -47,7 +52,7 @@ std::optional<std::string> Get(const HttpUrl& url, Clock::time_point deadline) {
   address.sin_port = htons(static_cast<std::uint16_t>(url.port));
   if (inet_pton(AF_INET, url.host.c_str(), &address.sin_addr) != 1) return std::nullopt;
   if (::connect(socket.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-    if (errno != EINPROGRESS || !WaitFor(socket.fd, POLLOUT, deadline)) return std::nullopt;
+    if (errno != EINPROGRESS || !WaitFor(socket.fd, POLLOUT, bounds)) return std::nullopt;
     int error = 0;
     socklen_t length = sizeof error;
     if (::getsockopt(socket.fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0) return std::nullopt;
@@ -57,7 +62,7 @@ std::optional<std::string> Get(const HttpUrl& url, Clock::time_point deadline) {
                               "\r\nConnection: close\r\n\r\n";
   std::size_t sent = 0;
   while (sent < request.size()) {
-    if (!WaitFor(socket.fd, POLLOUT, deadline)) return std::nullopt;
+    if (!WaitFor(socket.fd, POLLOUT, bounds)) return std::nullopt;
     const ssize_t count = ::send(socket.fd, request.data() + sent, request.size() - sent, MSG_NOSIGNAL);
     if (count < 0 && errno != EAGAIN && errno != EINTR) return std::nullopt;
     if (count > 0) sent += static_cast<std::size_t>(count);
@@ -65,7 +70,7 @@ std::optional<std::string> Get(const HttpUrl& url, Clock::time_point deadline) {
   std::string answer;
   char buffer[4096];
   while (true) {
-    if (!WaitFor(socket.fd, POLLIN, deadline)) return std::nullopt;
+    if (!WaitFor(socket.fd, POLLIN, bounds)) return std::nullopt;
     const ssize_t count = ::recv(socket.fd, buffer, sizeof buffer, 0);
     if (count == 0) return answer;
     if (count < 0) {
@@ -104,9 +109,9 @@ std::optional<HttpAnswer> ParseHttpAnswer(std::string_view bytes) {
   return answer;
 }
 
-std::optional<std::string> FetchDescription(std::string_view location, std::string_view sender) {
+std::optional<std::string> FetchDescription(std::string_view location, std::string_view sender, int cancelFd) {
   if (!IsPrivateOrLinkLocal(sender)) return std::nullopt;
-  const auto deadline = Clock::now() + std::chrono::milliseconds(discovery::DescriptionTimeoutMilliseconds);
+  const Bounds bounds{Clock::now() + std::chrono::milliseconds(discovery::DescriptionTimeoutMilliseconds), cancelFd};
   std::string current(location);
   for (int redirects = 0; redirects <= discovery::MaxDescriptionRedirects; ++redirects) {
     const auto url = ParseHttpUrl(current);
@@ -115,7 +120,7 @@ std::optional<std::string> FetchDescription(std::string_view location, std::stri
                std::string(sender).c_str());
       return std::nullopt;
     }
-    const auto bytes = Get(*url, deadline);
+    const auto bytes = Get(*url, bounds);
     const auto answer = bytes ? ParseHttpAnswer(*bytes) : std::nullopt;
     if (!answer) {
       WriteLog("Description %.200s Not Fetched : No Complete Answer In Time Or Size  ", current.c_str());

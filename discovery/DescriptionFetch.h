@@ -8,8 +8,9 @@
 #include <string>
 #include <string_view>
 
-// The body of location when every bound holds and the answer is 200, else nullopt.
-std::optional<std::string> FetchDescription(std::string_view location, std::string_view sender);
+// The body of location when every bound holds and the answer is 200, else
+// nullopt. A readable cancelFd (when not -1) ends the fetch at once.
+std::optional<std::string> FetchDescription(std::string_view location, std::string_view sender, int cancelFd = -1);
 
 // The status code and the body of a complete HTTP/1.x answer; a redirect's
 // target in location. Nullopt when the answer is malformed.

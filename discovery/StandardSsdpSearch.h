@@ -12,7 +12,8 @@
 
 class StandardSsdpSearch : public Search {
  public:
-  StandardSsdpSearch() : Search("Standard SSDP Search", DEVICE_SOURCE_SSDP) {}
+  StandardSsdpSearch();
+  ~StandardSsdpSearch() override;
 
   std::vector<SearchRequest> Requests(int port) override;
   // The row is always the sender's: a LOCATION or a presentationURL naming
@@ -20,6 +21,9 @@ class StandardSsdpSearch : public Search {
   bool Accept(const char* data, std::size_t length, const std::string& sender, int port,
               DeviceEntry& entry) override;
   void StartCycle() override;
+  // The worker stops: a fetch in progress gives up at once, so that the
+  // receive thread can return within the program's stop wait.
+  void Leave(boost::asio::ip::udp::socket& socket, int port) override;
 
  private:
   // Sender and LOCATION of the answers this cycle already handled: a device
@@ -27,4 +31,6 @@ class StandardSsdpSearch : public Search {
   // cost one timeout per description, not one per answer.
   std::mutex seenLock;
   std::unordered_set<std::string> seenThisCycle;
+  // Readable once the worker stops; -1 when no eventfd was left.
+  const int stopFd;
 };

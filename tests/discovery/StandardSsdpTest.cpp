@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
@@ -225,6 +226,20 @@ TEST_F(DescriptionFetchLabTest, BoundsHold) {
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_GE(waited, std::chrono::milliseconds(discovery::DescriptionTimeoutMilliseconds - 100));
     EXPECT_LT(waited, std::chrono::milliseconds(discovery::DescriptionTimeoutMilliseconds + 1000));
+  }
+  {
+    CannedServer server("192.168.7.2", 8080, {""});
+    const int cancel = eventfd(0, EFD_CLOEXEC);
+    std::thread canceller([cancel] {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      const std::uint64_t one = 1;
+      (void)!::write(cancel, &one, sizeof one);
+    });
+    const auto start = std::chrono::steady_clock::now();
+    EXPECT_FALSE(FetchDescription("http://192.168.7.2:8080/d.xml", "192.168.7.2", cancel));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::milliseconds(1000)) << "a cancel ends the wait";
+    canceller.join();
+    ::close(cancel);
   }
 }
 
