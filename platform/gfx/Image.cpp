@@ -1,54 +1,53 @@
 #include "platform/gfx/Image.h"
 
+#include "platform/gfx/BmpDecoder.h"
+
 #include <cairo.h>
-#include <cstddef>
-#include <gdk-pixbuf/gdk-pixbuf.h>
+#include <fstream>
+#include <iterator>
+#include <vector>
 
 namespace platform {
 
 namespace {
 
-// Converts gdk-pixbuf's RGB(A) bytes to Cairo's premultiplied native-endian ARGB32.
-void CopyPixbuf(GdkPixbuf* pixbuf, Surface& target) {
-    const int channels = gdk_pixbuf_get_n_channels(pixbuf);
-    const bool alpha = gdk_pixbuf_get_has_alpha(pixbuf);
-    const int sourceStride = gdk_pixbuf_get_rowstride(pixbuf);
-    const guint8* source = gdk_pixbuf_read_pixels(pixbuf);
-    cairo_surface_t* surface = target.Native();
-    cairo_surface_flush(surface);
-    uint8_t* rows = cairo_image_surface_get_data(surface);
-    const int stride = cairo_image_surface_get_stride(surface);
-    for (int32_t y = 0; y < target.Height(); ++y) {
-        const guint8* in = source + static_cast<std::ptrdiff_t>(y) * sourceStride;
-        auto* out = reinterpret_cast<uint32_t*>(rows + static_cast<std::ptrdiff_t>(y) * stride);
-        for (int32_t x = 0; x < target.Width(); ++x, in += channels) {
-            const uint32_t a = alpha ? in[3] : 0xFF;
-            auto premultiply = [a](uint32_t v) { return (v * a + 127) / 255; };
-            out[x] = (a << 24) | (premultiply(in[0]) << 16) | (premultiply(in[1]) << 8) |
-                     premultiply(in[2]);
-        }
+// The two formats the skins use, decoded in-process: PNG by Cairo's own reader (the
+// PNG library Cairo already carries), bitmaps by our decoder. No loader modules, no
+// content sniffing at start-up.
+bool LoadPng(const std::string& path, Surface& target, bool& hasAlpha) {
+    cairo_surface_t* png = cairo_image_surface_create_from_png(path.c_str());
+    const bool ok = cairo_surface_status(png) == CAIRO_STATUS_SUCCESS;
+    if (ok) {
+        hasAlpha = cairo_image_surface_get_format(png) != CAIRO_FORMAT_RGB24;
+        target.Resize({cairo_image_surface_get_width(png), cairo_image_surface_get_height(png)});
+        // Painting with SOURCE copies ARGB32 exactly and makes any other format opaque ARGB32.
+        cairo_t* cr = cairo_create(target.Native());
+        cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+        cairo_set_source_surface(cr, png, 0, 0);
+        cairo_paint(cr);
+        cairo_destroy(cr);
+        cairo_surface_flush(target.Native());
     }
-    cairo_surface_mark_dirty(surface);
+    cairo_surface_destroy(png);
+    return ok;
 }
 
 } // namespace
 
 Image Image::Load(const std::string& path) {
     Image image;
-    GdkPixbuf* pixbuf = gdk_pixbuf_new_from_file(path.c_str(), nullptr);
-    if (!pixbuf) {
+    std::ifstream in(path, std::ios::binary);
+    char magic[2] = {};
+    if (!in.read(magic, 2)) {
         return image;
     }
-    // Only 8-bit RGB or RGBA comes out of the loaders, but do not trust it blindly.
-    if (gdk_pixbuf_get_colorspace(pixbuf) == GDK_COLORSPACE_RGB &&
-        gdk_pixbuf_get_bits_per_sample(pixbuf) == 8 && gdk_pixbuf_get_n_channels(pixbuf) >= 3) {
-        image.pixels_.Resize({gdk_pixbuf_get_width(pixbuf), gdk_pixbuf_get_height(pixbuf)});
-        if (!image.pixels_.IsEmpty()) {
-            image.hasAlpha_ = gdk_pixbuf_get_has_alpha(pixbuf);
-            CopyPixbuf(pixbuf, image.pixels_);
-        }
+    if (magic[0] == 'B' && magic[1] == 'M') {
+        in.seekg(0);
+        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+        gfx_internal::DecodeBmp(bytes, image.pixels_);
+    } else if (!LoadPng(path, image.pixels_, image.hasAlpha_)) {
+        image.pixels_.Resize({0, 0});
     }
-    g_object_unref(pixbuf);
     return image;
 }
 

@@ -8,7 +8,7 @@
 
 namespace platform {
 
-// A picture loaded from a file in any format gdk-pixbuf reads (PNG, BMP, ...).
+// A picture loaded from a PNG file or an uncompressed Windows bitmap (the skins use both).
 // A missing or unreadable file gives an image of 0 x 0 that draws nothing.
 class Image {
 public:
