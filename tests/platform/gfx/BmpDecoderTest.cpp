@@ -39,6 +39,11 @@ std::vector<uint8_t> Bmp(int32_t width, int32_t height, uint16_t bits, const std
     return file;
 }
 
+std::vector<uint8_t> Cut(std::vector<uint8_t> file, size_t size) {
+    file.resize(size);
+    return file;
+}
+
 struct DecodeCase {
     const char* name;
     std::vector<uint8_t> file;
@@ -83,9 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
         DecodeCase{"rows cut short", Bmp(2, 2, 24, {}, std::vector<uint8_t>(15)), {}},
         DecodeCase{"huge size claimed", Bmp(1 << 20, 1 << 20, 24, {}, std::vector<uint8_t>(16)), {}},
         DecodeCase{"zero width", Bmp(0, 2, 24, {}, std::vector<uint8_t>(16)), {}},
-        DecodeCase{"palette past the end", std::vector<uint8_t>(Bmp(2, 2, 8, kPalette, {}).begin(),
-                                                                Bmp(2, 2, 8, kPalette, {}).begin() + 60),
-                   {}},
+        DecodeCase{"palette past the end", Cut(Bmp(2, 2, 8, kPalette, {}), 60), {}},
         DecodeCase{"not a bitmap", std::vector<uint8_t>(64, 'x'), {}}));
 
 } // namespace
