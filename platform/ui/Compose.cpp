@@ -3,18 +3,8 @@
 #include "platform/gfx/Surface.h"
 #include "platform/ui/Window.h"
 
-#include <algorithm>
 
 namespace platform {
-
-namespace {
-
-Rect Intersect(const Rect& a, const Rect& b) {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom)};
-}
-
-} // namespace
 
 void ComposeWindow(const Window& window, Surface& target, Point origin, const Rect& clip) {
     const Surface* painted = window.PaintedSurface();

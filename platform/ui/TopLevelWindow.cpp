@@ -55,7 +55,7 @@ bool TopLevelWindow::Create() {
     native_->SetTitle(text_);
     native_->SetShape(GetRegion());
     native_->SetVisible(visible_);
-    needsPaint_ = true;
+    RequestPaint(ClientRect());
     return true;
 }
 
@@ -92,7 +92,7 @@ void TopLevelWindow::SetRegion(std::optional<Region> region) {
     if (native_) {
         native_->SetShape(GetRegion());
     }
-    RequestPaint();
+    RequestPaint(ClientRect());
 }
 
 void TopLevelWindow::BeginMoveDrag() {
@@ -120,10 +120,18 @@ void TopLevelWindow::PaintPending() {
     }
     needsPaint_ = false;
     PaintTree(*this, false);
-    frame_->Resize(GetSize());
-    ComposeWindow(*this, *frame_, {0, 0}, ClientRect());
+    // Outside the damage the frame already shows every window as last painted.
+    if (frame_->Resize(GetSize())) {
+        damage_ = ClientRect();
+    }
+    const Rect area = Intersect(damage_, ClientRect());
+    damage_ = {};
+    if (area.IsEmpty()) {
+        return;
+    }
+    ComposeWindow(*this, *frame_, {0, 0}, area);
     if (native_ && visible_) {
-        native_->Present(*frame_, ClientRect());
+        native_->Present(*frame_, area);
     }
 }
 

@@ -46,7 +46,8 @@ public:
     Window* CaptureWindow() const { return capture_.Get(); }
     // The composed picture of the whole window as last put on screen.
     const Surface& Frame() const { return *frame_; }
-    // Paints every invalid window, composes and presents; nothing when all is valid.
+    // Paints every invalid window, composes what they cover and presents only that;
+    // nothing when all is valid.
     void PaintPending();
     bool NeedsPaint() const { return needsPaint_; }
 
@@ -73,7 +74,11 @@ private:
     static void PaintTree(Window& window, bool parentPainted);
     void MoveNative();
     void ShowNative();
-    void RequestPaint() { needsPaint_ = true; }
+    // area (client coordinates) must be composed again and sent at the next frame.
+    void RequestPaint(const Rect& area) {
+        needsPaint_ = true;
+        damage_ = Union(damage_, area);
+    }
     void SetFocusTo(Window* window);
     void SetCaptureTo(Window* window);
     void Forget(const Window& window);
@@ -86,6 +91,7 @@ private:
     std::unique_ptr<Surface> frame_;
     std::optional<Region> region_;
     bool needsPaint_ = true;
+    Rect damage_;
     int modalDepth_ = 0;
     std::optional<int> endCode_;
 

@@ -183,6 +183,28 @@ TEST_F(MainWindow, CountdownListsNewAddressesOnTicksOneToNine) {
     EXPECT_EQ(Addresses(), std::vector<std::string>{"10.0.0.10"});
 }
 
+TEST_F(MainWindow, ATickSendsTheHintAndAHoverSendsOneButton) {
+    Open();
+    EXPECT_EQ(backend.StateOf(*dialog).lastPresented, dialog->ClientRect());
+    // With the list empty and with a row in it, a tick that adds nothing sends the hint alone.
+    for (const char* seconds : {"9", "8", "7"}) {
+        if (*seconds == '8')
+            table.AddOrUpdateDevice(Entry(A));
+        const int presents = backend.StateOf(*dialog).presents;
+        backend.Advance(1s);
+        EXPECT_EQ(HintText(), "Searching new devices,please wait" + std::string(seconds) + "s...");
+        EXPECT_EQ(backend.StateOf(*dialog).presents, presents + 1);
+        if (*seconds != '8') {
+            EXPECT_EQ(backend.StateOf(*dialog).lastPresented, dialog->SearchHint()->RectInRoot()) << seconds;
+        }
+    }
+    EXPECT_EQ(List().ItemCount(), 1);
+
+    backend.MouseMove(*dialog, ButtonPoint(IDC_CLOSE_BUTTON));
+    backend.Advance(10ms); // the hover look comes after the hover delay
+    EXPECT_EQ(backend.StateOf(*dialog).lastPresented, dialog->FindChild(IDC_CLOSE_BUTTON)->RectInRoot());
+}
+
 TEST_F(MainWindow, ClicksInTheListEnableTheDeviceCommands) {
     Open();
     for (const Device& d : {A, B, C})

@@ -18,7 +18,10 @@ public:
     void SetVisible(bool visible) override { State().visible = visible; }
     void SetTitle(const std::string& utf8) override { State().title = utf8; }
     void SetShape(const Region* region) override { State().shaped = region != nullptr; }
-    void Present(const Surface&, const Rect&) override { ++State().presents; }
+    void Present(const Surface&, const Rect& area) override {
+        ++State().presents;
+        State().lastPresented = area;
+    }
     // No window manager runs here: the window moves itself under a grab.
     bool StartMoveDrag(Point) override { return false; }
     void GrabPointer(bool grab) override { State().pointerGrabbed = grab; }

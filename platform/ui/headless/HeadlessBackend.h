@@ -23,6 +23,7 @@ struct NativeState {
     std::string title;
     bool shaped = false;
     int presents = 0;
+    Rect lastPresented; // client coordinates
     int raises = 0;
     bool pointerGrabbed = false;
 };
