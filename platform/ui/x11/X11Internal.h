@@ -7,6 +7,7 @@
 #include "platform/ui/Backend.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -20,6 +21,7 @@ struct Atoms {
 };
 
 class X11NativeWindow;
+class ShmImage;
 
 class X11Backend : public Backend {
 public:
@@ -79,6 +81,7 @@ private:
     Display* display_;
     ::Window window_ = 0;
     GC gc_ = nullptr;
+    std::unique_ptr<ShmImage> shm_;
 };
 
 } // namespace platform::x11

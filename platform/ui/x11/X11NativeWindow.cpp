@@ -1,4 +1,5 @@
 #include "platform/ui/x11/X11Internal.h"
+#include "platform/ui/x11/X11ShmImage.h"
 
 #include "platform/gfx/Surface.h"
 #include "platform/ui/Region.h"
@@ -34,6 +35,10 @@ constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask |
 
 unsigned AtLeastOne(int32_t v) { return unsigned(std::max(v, 1)); }
 
+// Smaller uploads (a hint, a button) go through the socket: a shared-memory put would
+// cost a wait for the server for little saved.
+constexpr int64_t kShmMinBytes = 64 * 1024;
+
 } // namespace
 
 X11NativeWindow::X11NativeWindow(X11Backend& backend, TopLevelWindow& owner, WindowKind kind)
@@ -66,6 +71,7 @@ X11NativeWindow::X11NativeWindow(X11Backend& backend, TopLevelWindow& owner, Win
 }
 
 X11NativeWindow::~X11NativeWindow() {
+    shm_.reset();
     backend_.Unregister(window_);
     XFreeGC(display_, gc_);
     XDestroyWindow(display_, window_);
@@ -120,9 +126,18 @@ void X11NativeWindow::SetShape(const Region* region) {
                             YXBanded);
 }
 
-void X11NativeWindow::Present(const Surface& frame, const Rect& area) {
-    if (frame.IsEmpty()) {
+void X11NativeWindow::Present(const Surface& frame, const Rect& requested) {
+    const Rect area = Intersect(requested, {0, 0, frame.Width(), frame.Height()});
+    if (area.IsEmpty()) {
         return;
+    }
+    if (int64_t(area.Width()) * area.Height() * 4 >= kShmMinBytes) {
+        if (!shm_) {
+            shm_ = std::make_unique<ShmImage>(display_);
+        }
+        if (shm_->Put(window_, gc_, frame, area)) {
+            return;
+        }
     }
     Visual* visual = DefaultVisual(display_, DefaultScreen(display_));
     const int depth = DefaultDepth(display_, DefaultScreen(display_));
@@ -134,11 +149,8 @@ void X11NativeWindow::Present(const Surface& frame, const Rect& area) {
     }
     // The frame's 32-bit pixels are in host order; Xlib swaps for the server if needed.
     image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-    const int x = std::max(area.left, 0), y = std::max(area.top, 0);
-    const int w = std::min(area.right, frame.Width()) - x, h = std::min(area.bottom, frame.Height()) - y;
-    if (w > 0 && h > 0) {
-        XPutImage(display_, window_, gc_, image, x, y, x, y, unsigned(w), unsigned(h));
-    }
+    XPutImage(display_, window_, gc_, image, area.left, area.top, area.left, area.top, unsigned(area.Width()),
+              unsigned(area.Height()));
     image->data = nullptr; // the frame keeps its pixels
     XDestroyImage(image);
 }
