@@ -59,17 +59,18 @@ bool DecodeBmp(std::span<const uint8_t> file, Surface& target) {
     for (int64_t y = 0; y < height; ++y) {
         const uint8_t* in = file.data() + pixelOffset + rowBytes * size_t(topDown ? y : height - 1 - y);
         auto* out = reinterpret_cast<uint32_t*>(rows + std::ptrdiff_t(y) * stride);
-        for (int64_t x = 0; x < width; ++x) {
-            uint32_t bgr = 0;
-            if (bits >= 24) {
-                bgr = Read(file, size_t(in - file.data()) + size_t(x) * (bits / 8), 3);
-            } else {
-                const size_t bit = size_t(x) * bits;
-                const uint32_t index = (in[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
-                // An index past a short palette is black, as Windows draws it.
-                bgr = index < paletteSize ? Read(file, paletteAt + index * 4, 3) : 0;
+        if (bits >= 24) {
+            const size_t step = bits / 8;
+            for (int64_t x = 0; x < width; ++x, in += step) {
+                out[x] = 0xFF000000u | uint32_t(in[2]) << 16 | uint32_t(in[1]) << 8 | in[0];
             }
-            out[x] = 0xFF000000u | bgr; // little-endian B, G, R is 0xRRGGBB
+            continue;
+        }
+        for (int64_t x = 0; x < width; ++x) {
+            const size_t bit = size_t(x) * bits;
+            const uint32_t index = (in[bit / 8] >> (8 - bits - bit % 8)) & ((1u << bits) - 1);
+            // An index past a short palette is black, as Windows draws it.
+            out[x] = 0xFF000000u | (index < paletteSize ? Read(file, paletteAt + index * 4, 3) : 0);
         }
     }
     cairo_surface_mark_dirty(surface);

@@ -4,7 +4,8 @@
 
 #include <cairo.h>
 #include <fstream>
-#include <iterator>
+#include <map>
+#include <sys/stat.h>
 #include <vector>
 
 namespace platform {
@@ -32,22 +33,67 @@ bool LoadPng(const std::string& path, Surface& target, bool& hasAlpha) {
     return ok;
 }
 
+bool LoadBmp(std::ifstream& in, Surface& target) {
+    in.seekg(0, std::ios::end);
+    const std::streamoff size = in.tellg();
+    if (size <= 0) {
+        return false;
+    }
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    in.seekg(0);
+    return in.read(reinterpret_cast<char*>(bytes.data()), size) && gfx_internal::DecodeBmp(bytes, target);
+}
+
+// A file is the same picture while its size and change time are.
+struct FileStamp {
+    off_t size = -1;
+    int64_t changed = 0;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+
+struct Decoded {
+    FileStamp stamp;
+    std::weak_ptr<const Surface> pixels;
+    bool hasAlpha = false;
+};
+
 } // namespace
+
+Image::Image() {
+    static const auto empty = std::make_shared<const Surface>();
+    pixels_ = empty;
+}
 
 Image Image::Load(const std::string& path) {
     Image image;
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        return image;
+    }
+    const FileStamp stamp{info.st_size, int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+    // UI thread only, as all drawing; entries of pictures no image holds any more
+    // are only weak references.
+    static std::map<std::string, Decoded, std::less<>> decoded;
+    if (const auto found = decoded.find(path); found != decoded.end() && found->second.stamp == stamp) {
+        if (auto pixels = found->second.pixels.lock()) {
+            image.pixels_ = std::move(pixels);
+            image.hasAlpha_ = found->second.hasAlpha;
+            return image;
+        }
+    }
     std::ifstream in(path, std::ios::binary);
     char magic[2] = {};
     if (!in.read(magic, 2)) {
         return image;
     }
-    if (magic[0] == 'B' && magic[1] == 'M') {
-        in.seekg(0);
-        const std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-        gfx_internal::DecodeBmp(bytes, image.pixels_);
-    } else if (!LoadPng(path, image.pixels_, image.hasAlpha_)) {
-        image.pixels_.Resize({0, 0});
+    auto pixels = std::make_shared<Surface>();
+    const bool ok = magic[0] == 'B' && magic[1] == 'M' ? LoadBmp(in, *pixels) : LoadPng(path, *pixels, image.hasAlpha_);
+    if (!ok || pixels->IsEmpty()) {
+        image.hasAlpha_ = false;
+        return image;
     }
+    image.pixels_ = pixels;
+    decoded[path] = {stamp, pixels, image.hasAlpha_};
     return image;
 }
 

@@ -4,30 +4,33 @@
 #include "platform/base/Geometry.h"
 #include "platform/gfx/Surface.h"
 
+#include <memory>
 #include <string>
 
 namespace platform {
 
 // A picture loaded from a PNG file or an uncompressed Windows bitmap (the skins use both).
-// A missing or unreadable file gives an image of 0 x 0 that draws nothing.
+// A missing or unreadable file gives an image of 0 x 0 that draws nothing. Pixels
+// never change once loaded, so copies share them, and so do loads of one unchanged
+// file while an image of it lives (the buttons of a skin share one picture).
 class Image {
 public:
-    Image() = default;
+    Image();
     static Image Load(const std::string& path);
 
-    int32_t Width() const { return pixels_.Width(); }
-    int32_t Height() const { return pixels_.Height(); }
-    Size GetSize() const { return pixels_.GetSize(); }
-    bool IsEmpty() const { return pixels_.IsEmpty(); }
+    int32_t Width() const { return pixels_->Width(); }
+    int32_t Height() const { return pixels_->Height(); }
+    Size GetSize() const { return pixels_->GetSize(); }
+    bool IsEmpty() const { return pixels_->IsEmpty(); }
     // True when the file carried an alpha channel (a 24-bit bitmap does not).
     bool HasAlpha() const { return hasAlpha_; }
 
     // Unpremultiplied 0xAARRGGBB; opaque for files without alpha; 0 outside.
-    Argb Pixel(int32_t x, int32_t y) const { return pixels_.Pixel(x, y); }
-    const Surface& Pixels() const { return pixels_; }
+    Argb Pixel(int32_t x, int32_t y) const { return pixels_->Pixel(x, y); }
+    const Surface& Pixels() const { return *pixels_; }
 
 private:
-    Surface pixels_;
+    std::shared_ptr<const Surface> pixels_;
     bool hasAlpha_ = false;
 };
 

@@ -141,6 +141,23 @@ TEST_F(ImageTest, PngKeepsAlphaAndBlendsOverTheSurface) {
     EXPECT_EQ(surface.Pixel(3, 1), 0xFF0000FFu) << "transparent pixels leave the surface alone";
 }
 
+TEST_F(ImageTest, LoadsOfAnUnchangedFileShareTheirPixelsAndAChangedFileIsReadAgain) {
+    const std::string path = WritePng("shared.png", {0xFFFF0000}, 2, 2);
+    const Image first = Image::Load(path);
+    const Image second = Image::Load(path);
+    EXPECT_EQ(&first.Pixels(), &second.Pixels());
+
+    // Same place, other size and content: a new picture, the old images keep theirs.
+    WritePng("shared.png", {0xFF00FF00, 0xFF00FF00}, 2, 2);
+    const Image changed = Image::Load(path);
+    EXPECT_EQ(changed.GetSize(), (Size{4, 2}));
+    EXPECT_EQ(changed.Pixel(0, 0), 0xFF00FF00u);
+    EXPECT_EQ(first.Pixel(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(Image::Load(path).Pixel(0, 0), 0xFF00FF00u);
+    std::filesystem::remove(path);
+    EXPECT_TRUE(Image::Load(path).IsEmpty()) << "a file gone is gone, whatever was loaded before";
+}
+
 TEST_F(ImageTest, SourceRectangleLandsScaledInDestination) {
     // Four 3 x 3 state slices; draw slice 1 (green) into a 6 x 9 rectangle.
     const Image image =
