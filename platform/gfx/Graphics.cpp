@@ -12,7 +12,10 @@
 
 namespace platform {
 
-Graphics::Graphics(Surface& target) : cr_(cairo_create(target.Native())) {
+Graphics::Graphics(Surface& target) : cr_(cairo_create(target.Native())), scale_(target.Scale()) {
+    if (scale_ != 1) {
+        cairo_scale(cr_, scale_, scale_);
+    }
     // An empty surface gives Cairo's inert error context: every call is a no-op.
     cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
     cairo_set_line_width(cr_, 1.0);
@@ -33,6 +36,9 @@ void Graphics::SetSmoothing(bool on) {
 
 void Graphics::SetOrigin(Point origin) {
     cairo_identity_matrix(cr_);
+    if (scale_ != 1) {
+        cairo_scale(cr_, scale_, scale_);
+    }
     cairo_translate(cr_, origin.x, origin.y);
 }
 

@@ -53,7 +53,10 @@ public:
 
     virtual std::unique_ptr<NativeWindow> CreateNativeWindow(TopLevelWindow& owner, WindowKind kind) = 0;
     virtual UiTime Now() const = 0;
+    // In logical pixels.
     virtual Size ScreenSize() const = 0;
+    // Device pixels per logical pixel on this screen, read once when the backend starts.
+    double Scale() const { return scale_; }
     // Runs the event loop until done() holds. False when it stopped because nothing
     // could ever make done() hold (the headless backend with no timer and no task).
     virtual bool RunUntil(const std::function<bool()>& done) = 0;
@@ -75,6 +78,7 @@ public:
     static constexpr int32_t kDoubleClickDistance = 4;
 
 protected:
+    void SetScale(double scale) { scale_ = scale; }
     // One turn of work every loop does between waits: posted tasks, then paint.
     // True when a task ran.
     bool RunPostedTasks();
@@ -88,6 +92,7 @@ private:
     TimerQueue timers_;
     std::vector<std::function<void()>> posted_;
     std::vector<TopLevelWindow*> topLevels_;
+    double scale_ = 1;
 };
 
 } // namespace platform

@@ -22,6 +22,9 @@ bool IsInside(const Window* window, const Window& ancestor) {
 } // namespace
 
 TopLevelWindow::TopLevelWindow(WindowKind kind) : kind_(kind), frame_(std::make_unique<Surface>()) {
+    if (const Backend* backend = Backend::Current()) {
+        scale_ = backend->Scale();
+    }
     topLevel_ = this;
     visible_ = false;
 }
@@ -119,12 +122,12 @@ void TopLevelWindow::PaintPending() {
         return;
     }
     needsPaint_ = false;
-    PaintTree(*this, false);
+    PaintTree(*this, false, scale_);
     // Outside the damage the frame already shows every window as last painted.
-    if (frame_->Resize(GetSize())) {
+    if (frame_->Resize(GetSize(), scale_)) {
         damage_ = ClientRect();
     }
-    const Rect area = Intersect(damage_, ClientRect());
+    const Rect area = frame_->ToPixels(Intersect(damage_, ClientRect()));
     damage_ = {};
     if (area.IsEmpty()) {
         return;
@@ -135,7 +138,7 @@ void TopLevelWindow::PaintPending() {
     }
 }
 
-void TopLevelWindow::PaintTree(Window& window, bool parentPainted) {
+void TopLevelWindow::PaintTree(Window& window, bool parentPainted, double scale) {
     // A hidden top level still paints, so it can be shown or snapshotted at once.
     if (!window.visible_ && window.parent_) {
         return;
@@ -147,14 +150,14 @@ void TopLevelWindow::PaintTree(Window& window, bool parentPainted) {
         if (!window.surface_) {
             window.surface_ = std::make_unique<Surface>();
         }
-        window.surface_->Resize(window.GetSize());
+        window.surface_->Resize(window.GetSize(), scale);
         if (!window.surface_->IsEmpty()) {
             window.OnPaint(*window.surface_);
         }
     }
     const auto& children = window.children_;
     for (size_t i = 0; i < children.size(); ++i) {
-        PaintTree(*children[i], repaint);
+        PaintTree(*children[i], repaint, scale);
     }
 }
 

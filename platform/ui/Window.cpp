@@ -255,7 +255,7 @@ bool Window::CopyParentPixels(Surface& target) const {
     if (!parent_ || !parent_->surface_) {
         return false;
     }
-    target.CopyFrom(*parent_->surface_, rect_, {0, 0});
+    target.CopyFrom(*parent_->surface_, parent_->surface_->ToPixels(rect_), {0, 0});
     return true;
 }
 

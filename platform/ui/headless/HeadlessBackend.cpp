@@ -153,13 +153,17 @@ Surface HeadlessBackend::Snapshot(const Window& window) {
     if (const TopLevelWindow* root = const_cast<Window&>(window).Root()) {
         const_cast<TopLevelWindow*>(root)->PaintPending();
     }
-    Surface shot(window.GetSize().width, window.GetSize().height);
-    ComposeWindow(window, shot, {0, 0}, window.ClientRect());
+    const TopLevelWindow* root = const_cast<Window&>(window).Root();
+    Surface shot;
+    shot.Resize(window.GetSize(), root ? root->Scale() : 1.0);
+    ComposeWindow(window, shot, {0, 0}, shot.ToPixels(window.ClientRect()));
     if (window.Parent() == nullptr) {
         if (const Region* region = static_cast<const TopLevelWindow&>(window).GetRegion()) {
-            Surface cut(shot.Width(), shot.Height());
+            Surface cut;
+            cut.Resize(window.GetSize(), shot.Scale());
             for (const Rect& r : region->ToRects()) {
-                cut.CopyFrom(shot, r, {r.left, r.top});
+                const Rect pixels = shot.ToPixels(r);
+                cut.CopyFrom(shot, pixels, {pixels.left, pixels.top});
             }
             return cut;
         }

@@ -44,7 +44,7 @@ constexpr int64_t kShmMinBytes = 64 * 1024;
 X11NativeWindow::X11NativeWindow(X11Backend& backend, TopLevelWindow& owner, WindowKind kind)
     : backend_(backend), owner_(owner), display_(backend.GetDisplay()) {
     const Atoms& atoms = backend_.GetAtoms();
-    const Rect r = owner_.GetRect();
+    const Rect r = ToDevice(owner_.GetRect(), owner_.Scale());
     XSetWindowAttributes attributes{};
     attributes.background_pixmap = None; // the frame covers every pixel: nothing to clear first
     attributes.event_mask = kEventMask;
@@ -78,7 +78,8 @@ X11NativeWindow::~X11NativeWindow() {
     XFlush(display_);
 }
 
-void X11NativeWindow::SetBounds(const Rect& r) {
+void X11NativeWindow::SetBounds(const Rect& logical) {
+    const Rect r = ToDevice(logical, owner_.Scale());
     // Our own placement counts: ask the window manager to keep it.
     XSizeHints hints{};
     hints.flags = USPosition | USSize | PPosition | PSize;
@@ -118,12 +119,14 @@ void X11NativeWindow::SetShape(const Region* region) {
         return;
     }
     std::vector<XRectangle> rects;
-    for (const Rect& r : region->ToRects()) {
+    for (const Rect& logical : region->ToRects()) {
+        const Rect r = ToDevice(logical, owner_.Scale());
         rects.push_back({short(r.left), short(r.top), static_cast<unsigned short>(r.Width()),
                          static_cast<unsigned short>(r.Height())});
     }
+    // Scaled by a fraction, neighbouring rows may share a pixel row: no longer banded.
     XShapeCombineRectangles(display_, window_, ShapeBounding, 0, 0, rects.data(), int(rects.size()), ShapeSet,
-                            YXBanded);
+                            owner_.Scale() == 1 ? YXBanded : Unsorted);
 }
 
 void X11NativeWindow::Present(const Surface& frame, const Rect& requested) {
@@ -155,13 +158,14 @@ void X11NativeWindow::Present(const Surface& frame, const Rect& requested) {
     XDestroyImage(image);
 }
 
-bool X11NativeWindow::StartMoveDrag(Point screen) {
+bool X11NativeWindow::StartMoveDrag(Point logical) {
+    const Rect screen = ToDevice(Rect::FromXYWH(logical.x, logical.y, 0, 0), owner_.Scale());
     if (!backend_.WindowManagerMoves()) {
         return false;
     }
     // The window manager takes the pointer over; our implicit grab must end first.
     XUngrabPointer(display_, CurrentTime);
-    backend_.SendToRoot(window_, backend_.GetAtoms().netWmMoveResize, screen.x, screen.y, kMoveResizeMove, Button1,
+    backend_.SendToRoot(window_, backend_.GetAtoms().netWmMoveResize, screen.left, screen.top, kMoveResizeMove, Button1,
                         kSourceApplication);
     return true;
 }
