@@ -143,11 +143,12 @@ uint32_t Channel(unsigned long pixel, unsigned long mask) {
 
 } // namespace
 
-Surface CaptureScreen(Backend& backend, const Rect& r) {
+Surface CaptureScreen(Backend& backend, const Rect& logical) {
     auto* x11 = dynamic_cast<X11Backend*>(&backend);
-    if (!x11 || r.IsEmpty()) {
+    if (!x11 || logical.IsEmpty()) {
         return {};
     }
+    const Rect r = ToDevice(logical, backend.Scale());
     Display* d = x11->GetDisplay();
     XSync(d, False);
     XImage* image = XGetImage(d, DefaultRootWindow(d), r.left, r.top, unsigned(r.Width()), unsigned(r.Height()),
