@@ -57,6 +57,41 @@ struct Decoded {
     bool hasAlpha = false;
 };
 
+double imageScale = 1;
+
+// The decoded pixels of the picture at path, shared with every image of the unchanged
+// file that still lives; null when the file is missing or unreadable.
+std::shared_ptr<const Surface> LoadPixels(const std::string& path, bool& hasAlpha) {
+    hasAlpha = false;
+    struct stat info {};
+    if (stat(path.c_str(), &info) != 0) {
+        return nullptr;
+    }
+    const FileStamp stamp{info.st_size, int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
+    // UI thread only, as all drawing; entries of pictures no image holds any more
+    // are only weak references.
+    static std::map<std::string, Decoded, std::less<>> decoded;
+    if (const auto found = decoded.find(path); found != decoded.end() && found->second.stamp == stamp) {
+        if (auto pixels = found->second.pixels.lock()) {
+            hasAlpha = found->second.hasAlpha;
+            return pixels;
+        }
+    }
+    std::ifstream in(path, std::ios::binary);
+    char magic[2] = {};
+    if (!in.read(magic, 2)) {
+        return nullptr;
+    }
+    auto pixels = std::make_shared<Surface>();
+    const bool ok = magic[0] == 'B' && magic[1] == 'M' ? LoadBmp(in, *pixels) : LoadPng(path, *pixels, hasAlpha);
+    if (!ok || pixels->IsEmpty()) {
+        hasAlpha = false;
+        return nullptr;
+    }
+    decoded[path] = {stamp, pixels, hasAlpha};
+    return pixels;
+}
+
 } // namespace
 
 Image::Image() {
@@ -66,35 +101,28 @@ Image::Image() {
 
 Image Image::Load(const std::string& path) {
     Image image;
-    struct stat info {};
-    if (stat(path.c_str(), &info) != 0) {
+    auto pixels = LoadPixels(path, image.hasAlpha_);
+    if (!pixels) {
         return image;
     }
-    const FileStamp stamp{info.st_size, int64_t(info.st_mtim.tv_sec) * 1000000000 + info.st_mtim.tv_nsec};
-    // UI thread only, as all drawing; entries of pictures no image holds any more
-    // are only weak references.
-    static std::map<std::string, Decoded, std::less<>> decoded;
-    if (const auto found = decoded.find(path); found != decoded.end() && found->second.stamp == stamp) {
-        if (auto pixels = found->second.pixels.lock()) {
-            image.pixels_ = std::move(pixels);
-            image.hasAlpha_ = found->second.hasAlpha;
-            return image;
+    image.pixels_ = std::move(pixels);
+    if (imageScale > 1) {
+        bool largeAlpha = false;
+        auto large = LoadPixels(ImageAtDoubleSize(path), largeAlpha);
+        if (large && large->Width() == 2 * image.Width() && large->Height() == 2 * image.Height()) {
+            image.large_ = std::move(large);
         }
     }
-    std::ifstream in(path, std::ios::binary);
-    char magic[2] = {};
-    if (!in.read(magic, 2)) {
-        return image;
-    }
-    auto pixels = std::make_shared<Surface>();
-    const bool ok = magic[0] == 'B' && magic[1] == 'M' ? LoadBmp(in, *pixels) : LoadPng(path, *pixels, image.hasAlpha_);
-    if (!ok || pixels->IsEmpty()) {
-        image.hasAlpha_ = false;
-        return image;
-    }
-    image.pixels_ = pixels;
-    decoded[path] = {stamp, pixels, image.hasAlpha_};
     return image;
 }
+
+std::string ImageAtDoubleSize(const std::string& path) {
+    const size_t slash = path.rfind('/');
+    const size_t dot = path.rfind('.');
+    const size_t at = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? path.size() : dot;
+    return path.substr(0, at) + "@2x" + path.substr(at);
+}
+
+void SetImageScale(double scale) { imageScale = scale; }
 
 } // namespace platform

@@ -16,6 +16,8 @@ namespace platform {
 class Image {
 public:
     Image();
+    // With an image scale above 1, the picture drawn at twice the size is loaded too
+    // when it lies beside the file (ImageAtDoubleSize) and is exactly twice as large.
     static Image Load(const std::string& path);
 
     int32_t Width() const { return pixels_->Width(); }
@@ -28,10 +30,21 @@ public:
     // Unpremultiplied 0xAARRGGBB; opaque for files without alpha; 0 outside.
     Argb Pixel(int32_t x, int32_t y) const { return pixels_->Pixel(x, y); }
     const Surface& Pixels() const { return *pixels_; }
+    // The same picture at twice the size, or null.
+    const Surface* DoubleSize() const { return large_.get(); }
 
 private:
     std::shared_ptr<const Surface> pixels_;
+    std::shared_ptr<const Surface> large_;
     bool hasAlpha_ = false;
 };
+
+// Where the picture drawn at twice the size of the one at path lies: "a/b.png" gives
+// "a/b@2x.png".
+std::string ImageAtDoubleSize(const std::string& path);
+
+// The scale windows are drawn at (the screen's, set once by the window system's
+// backend); it decides whether loads take the larger pictures.
+void SetImageScale(double scale);
 
 } // namespace platform

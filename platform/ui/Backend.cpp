@@ -1,5 +1,6 @@
 #include "platform/ui/Backend.h"
 
+#include "platform/gfx/Image.h"
 #include "platform/ui/TopLevelWindow.h"
 
 #include <algorithm>
@@ -18,8 +19,16 @@ Backend::~Backend() = default;
 Backend* Backend::Current() { return CurrentSlot().get(); }
 
 std::unique_ptr<Backend> Backend::Install(std::unique_ptr<Backend> backend) {
+    SetImageScale(backend ? backend->Scale() : 1);
     std::swap(CurrentSlot(), backend);
     return backend;
+}
+
+void Backend::SetScale(double scale) {
+    scale_ = scale;
+    if (Current() == this) {
+        SetImageScale(scale);
+    }
 }
 
 void Backend::Post(std::function<void()> task) { posted_.push_back(std::move(task)); }

@@ -78,7 +78,8 @@ public:
     static constexpr int32_t kDoubleClickDistance = 4;
 
 protected:
-    void SetScale(double scale) { scale_ = scale; }
+    // Also tells image loading which pictures to take.
+    void SetScale(double scale);
     // One turn of work every loop does between waits: posted tasks, then paint.
     // True when a task ran.
     bool RunPostedTasks();
