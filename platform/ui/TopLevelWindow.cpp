@@ -339,9 +339,10 @@ void TopLevelWindow::HandleCloseRequest() {
 }
 
 void TopLevelWindow::HandleExpose(const Rect& area) {
-    if (needsPaint_) {
-        PaintPending();
-    } else if (native_ && visible_) {
+    // Pending changes go first; the exposed part is sent whole, as what was sent
+    // before the window was shown may be lost.
+    PaintPending();
+    if (native_ && visible_) {
         native_->Present(*frame_, area);
     }
 }

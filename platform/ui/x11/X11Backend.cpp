@@ -338,6 +338,7 @@ void X11Backend::HandleEvent(XEvent& event) {
     TopLevelWindow& owner = found->second->Owner();
     switch (event.type) {
     case Expose:
+        found->second->MarkExposed();
         owner.HandleExpose(Rect::FromXYWH(event.xexpose.x, event.xexpose.y, event.xexpose.width,
                                           event.xexpose.height));
         break;

@@ -89,6 +89,8 @@ public:
 
     TopLevelWindow& Owner() { return owner_; }
     ::Window Id() const { return window_; }
+    // The server has shown the window since it was last mapped.
+    void MarkExposed() { exposed_ = true; }
 
 private:
     X11Backend& backend_;
@@ -97,6 +99,7 @@ private:
     ::Window window_ = 0;
     GC gc_ = nullptr;
     std::unique_ptr<ShmImage> shm_;
+    bool exposed_ = false;
 };
 
 } // namespace platform::x11

@@ -92,6 +92,7 @@ void X11NativeWindow::SetBounds(const Rect& logical) {
 }
 
 void X11NativeWindow::SetVisible(bool visible) {
+    exposed_ = false;
     if (visible) {
         XMapRaised(display_, window_);
     } else {
@@ -131,7 +132,9 @@ void X11NativeWindow::SetShape(const Region* region) {
 
 void X11NativeWindow::Present(const Surface& frame, const Rect& requested) {
     const Rect area = Intersect(requested, {0, 0, frame.Width(), frame.Height()});
-    if (area.IsEmpty()) {
+    // Until the server shows the window, what we send is dropped; its first Expose
+    // asks for the whole frame anyway.
+    if (area.IsEmpty() || !exposed_) {
         return;
     }
     if (int64_t(area.Width()) * area.Height() * 4 >= kShmMinBytes) {
