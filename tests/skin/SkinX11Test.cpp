@@ -76,33 +76,39 @@ ScreenLook CompareWithHeadless(double scale) {
 
 class SkinX11Test : public testing::Test {
 protected:
+    // Held for the whole suite: Xvfb resets, forgets its resources and refuses
+    // connections for a moment, each time its last client leaves.
+    static void SetUpTestSuite() { keeper_ = std::getenv("DISPLAY") ? XOpenDisplay(nullptr) : nullptr; }
+    static void TearDownTestSuite() {
+        if (keeper_) {
+            XCloseDisplay(keeper_);
+            keeper_ = nullptr;
+        }
+    }
     void SetUp() override {
-        if (!std::getenv("DISPLAY")) {
+        if (!keeper_) {
             GTEST_SKIP() << "no X display (run under scripts/with-xvfb)";
         }
         // The desktop's settings decide here, not the environment of whoever runs the tests.
         unsetenv("NIMBREL_SCALE");
         unsetenv("GDK_SCALE");
-        // Held for the whole test: Xvfb resets, and forgets its resources, when its
-        // last client leaves.
-        keeper_ = XOpenDisplay(nullptr);
-        ASSERT_NE(keeper_, nullptr);
     }
     void TearDown() override {
         if (keeper_) {
-            XCloseDisplay(keeper_);
+            XDeleteProperty(keeper_, DefaultRootWindow(keeper_), ResourceManager());
+            XSync(keeper_, False);
         }
     }
     // Sets the X resources of the server's screen, as xrdb does.
-    void SetServerResources(const std::string& text) {
-        XChangeProperty(keeper_, DefaultRootWindow(keeper_), XInternAtom(keeper_, "RESOURCE_MANAGER", False),
-                        XA_STRING, 8, PropModeReplace, reinterpret_cast<const unsigned char*>(text.data()),
-                        int(text.size()));
+    static void SetServerResources(const std::string& text) {
+        XChangeProperty(keeper_, DefaultRootWindow(keeper_), ResourceManager(), XA_STRING, 8, PropModeReplace,
+                        reinterpret_cast<const unsigned char*>(text.data()), int(text.size()));
         XSync(keeper_, False);
     }
 
 private:
-    Display* keeper_ = nullptr;
+    static Atom ResourceManager() { return XInternAtom(keeper_, "RESOURCE_MANAGER", False); }
+    static inline Display* keeper_ = nullptr;
 };
 
 TEST_F(SkinX11Test, ScreenMatchesHeadlessWhereNoTextIsDrawn) { CompareWithHeadless(1); }
