@@ -14,6 +14,8 @@
 //  - wake-ups of every thread between countdowns: context switches counted over five
 //    seconds after the countdown ended.
 
+#include "bench/app/ProcessSupport.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -39,7 +41,6 @@
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
 
 namespace {
 
@@ -48,32 +49,6 @@ using namespace std::chrono_literals;
 
 constexpr const char* kNimbrelTitle = "Nimbrel";
 constexpr const char* kBareTitle = "BareXClient";
-
-std::string Title(Display* d, Window w) {
-    char* name = nullptr;
-    std::string title;
-    if (XFetchName(d, w, &name) && name) {
-        title = name;
-        XFree(name);
-    }
-    return title;
-}
-
-Window FindMapped(Display* d, const std::string& title) {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !found; ++i) {
-            XWindowAttributes a;
-            if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable && Title(d, children[i]) == title)
-                found = children[i];
-        }
-        if (children)
-            XFree(children);
-    }
-    return found;
-}
 
 struct Sample {
     int x, y;
@@ -91,9 +66,6 @@ std::vector<unsigned long> ReadSamples(Display* d, Window w) {
     XDestroyImage(image);
     return pixels;
 }
-
-// A window may go away between finding and reading it; that is only a miss.
-int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
 
 struct Program {
     std::string path;
@@ -125,7 +97,7 @@ pid_t Start(const Program& program, const std::string& display = {}) {
 }
 
 // Ends pid; the CPU time (user + system) it used, in milliseconds.
-double Stop(pid_t pid) {
+double StopCounting(pid_t pid) {
     kill(pid, SIGKILL);
     int status = 0;
     rusage usage{};
@@ -138,7 +110,7 @@ double Stop(pid_t pid) {
 double TimeToFirstFrame(Display* d, Clock::time_point t0, const Program& program) {
     const auto deadline = t0 + 10s;
     while (Clock::now() < deadline) {
-        if (Window w = FindMapped(d, program.title); w && ReadSamples(d, w) == program.reference)
+        if (Window w = bench::FindMapped(d, program.title.c_str()); w && ReadSamples(d, w) == program.reference)
             return std::chrono::duration<double, std::milli>(Clock::now() - t0).count();
         std::this_thread::sleep_for(500us);
     }
@@ -150,7 +122,7 @@ pid_t WarmUp(Display* d, Program& program) {
     const pid_t pid = Start(program);
     for (auto until = Clock::now() + 10s; Clock::now() < until && program.reference.empty();
          std::this_thread::sleep_for(10ms)) {
-        if (Window w = FindMapped(d, program.title)) {
+        if (Window w = bench::FindMapped(d, program.title.c_str())) {
             std::this_thread::sleep_for(1500ms);
             program.reference = ReadSamples(d, w);
         }
@@ -326,7 +298,7 @@ TrafficFigures MeasureTraffic(Display* d, const Program& program, bool countdown
     const auto frameAt = t0 + std::chrono::microseconds(long(ms * 1000));
     if (countdown)
         std::this_thread::sleep_until(frameAt + 9500ms);
-    Stop(pid);
+    StopCounting(pid);
     if (ms < 0)
         return figures;
     std::vector<size_t> bursts;
@@ -361,18 +333,18 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "app_startup_bench: no display\n");
         return 2;
     }
-    XSetErrorHandler(IgnoreXErrors);
+    XSetErrorHandler(bench::IgnoreXErrors);
 
     // Warm-up runs: fill the caches and give the settled pictures; memory at three seconds.
     const pid_t barePid = WarmUp(d, bare);
     std::this_thread::sleep_for(1500ms);
     const double bareRss = RssMb(barePid);
-    Stop(barePid);
+    StopCounting(barePid);
     const auto nimbrelStart = Clock::now();
     const pid_t pid = WarmUp(d, nimbrel);
     if (bare.reference.empty() || nimbrel.reference.empty()) {
         std::fprintf(stderr, "app_startup_bench: a window never appeared\n");
-        Stop(pid);
+        StopCounting(pid);
         return 1;
     }
     std::this_thread::sleep_until(nimbrelStart + 3s);
@@ -391,7 +363,7 @@ int main(int argc, char** argv) {
         std::printf("thread %s%s: %ld wake-ups in 5 s of idle\n", tid.c_str(), tid == std::to_string(pid) ? " (UI)" : "",
                     delta);
     }
-    Stop(pid);
+    StopCounting(pid);
 
     // Interleaved, and each program first in turn, so a busy moment hits both alike.
     std::map<const Program*, std::vector<double>> wall, cpu;
@@ -400,9 +372,9 @@ int main(int argc, char** argv) {
             const auto t0 = Clock::now();
             const pid_t run = Start(*p);
             const double ms = TimeToFirstFrame(d, t0, *p);
-            cpu[p].push_back(Stop(run));
+            cpu[p].push_back(StopCounting(run));
             // The next start must not find this window before the server drops it.
-            for (auto until = Clock::now() + 2s; Clock::now() < until && FindMapped(d, p->title);)
+            for (auto until = Clock::now() + 2s; Clock::now() < until && bench::FindMapped(d, p->title.c_str());)
                 std::this_thread::sleep_for(1ms);
             if (ms < 0) {
                 std::fprintf(stderr, "app_startup_bench: run %d of %s never showed its settled window\n", i,
