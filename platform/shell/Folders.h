@@ -10,7 +10,7 @@ namespace platform::shell {
 // neither the variable nor a home folder can be found.
 std::string GetDataHomePath();
 
-// The name the window's design gives the folder above, kept so its callers can be traced.
+// The older name of GetDataHomePath, kept for code written against it.
 inline std::string GetCommonTemplatesPath() { return GetDataHomePath(); }
 
 // Joins a path written with backslashes ("\OrvelSearchTools\Picture\logo.png") to a
