@@ -15,8 +15,8 @@ std::optional<std::string> FetchDescription(std::string_view location, std::stri
 // The status code and the body of a complete HTTP/1.x answer; a redirect's
 // target in location. Nullopt when the answer is malformed.
 struct HttpAnswer {
-  int status = 0;
-  std::string location;
-  std::string body;
+    int status = 0;
+    std::string location;
+    std::string body;
 };
 std::optional<HttpAnswer> ParseHttpAnswer(std::string_view bytes);

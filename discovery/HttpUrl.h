@@ -7,10 +7,10 @@
 #include <string_view>
 
 struct HttpUrl {
-  std::string scheme;  // "http" or "https", lower case
-  std::string host;    // a canonical IPv4 address
-  int port = 0;        // 80 or 443 when the URL names none
-  std::string path;    // from the first '/', with any query; "/" when empty
+    std::string scheme; // "http" or "https", lower case
+    std::string host;   // a canonical IPv4 address
+    int port = 0;       // 80 or 443 when the URL names none
+    std::string path;   // from the first '/', with any query; "/" when empty
 };
 
 // Nullopt for anything else: other schemes, host names, user names, bad

@@ -7,8 +7,8 @@
 #include <string_view>
 
 struct StandardSsdpAnswer {
-  std::string location;
-  std::string uuid;  // from USN "uuid:...", without the prefix
+    std::string location;
+    std::string uuid; // from USN "uuid:...", without the prefix
 };
 
 // An "HTTP/1.1 200" answer with a LOCATION and a USN uuid, else nullopt.
@@ -16,13 +16,13 @@ struct StandardSsdpAnswer {
 std::optional<StandardSsdpAnswer> ParseStandardSsdpAnswer(std::string_view text);
 
 struct DeviceDescription {
-  std::string udn;  // without "uuid:"
-  std::string friendlyName;
-  std::string manufacturer;
-  std::string modelName;
-  // presentationURL read against URLBase, else against location; empty when
-  // the description has none or it is no usable http(s) URL.
-  std::string presentationUrl;
+    std::string udn; // without "uuid:"
+    std::string friendlyName;
+    std::string manufacturer;
+    std::string modelName;
+    // presentationURL read against URLBase, else against location; empty when
+    // the description has none or it is no usable http(s) URL.
+    std::string presentationUrl;
 };
 
 // The root device of a description; nullopt when xml is not one. Document

@@ -11,26 +11,25 @@
 #include "discovery/Search.h"
 
 class StandardSsdpSearch : public Search {
- public:
-  StandardSsdpSearch();
-  ~StandardSsdpSearch() override;
+public:
+    StandardSsdpSearch();
+    ~StandardSsdpSearch() override;
 
-  std::vector<SearchRequest> Requests(int port) override;
-  // The row is always the sender's: a LOCATION or a presentationURL naming
-  // another host is not followed and not used.
-  bool Accept(const char* data, std::size_t length, const std::string& sender, int port,
-              DeviceEntry& entry) override;
-  void StartCycle() override;
-  // The worker stops: a fetch in progress gives up at once, so that the
-  // receive thread can return within the program's stop wait.
-  void Leave(boost::asio::ip::udp::socket& socket, int port) override;
+    std::vector<SearchRequest> Requests(int port) override;
+    // The row is always the sender's: a LOCATION or a presentationURL naming
+    // another host is not followed and not used.
+    bool Accept(const char* data, std::size_t length, const std::string& sender, int port, DeviceEntry& entry) override;
+    void StartCycle() override;
+    // The worker stops: a fetch in progress gives up at once, so that the
+    // receive thread can return within the program's stop wait.
+    void Leave(boost::asio::ip::udp::socket& socket, int port) override;
 
- private:
-  // Sender and LOCATION of the answers this cycle already handled: a device
-  // answers ssdp:all once per service with one LOCATION, and a slow host must
-  // cost one timeout per description, not one per answer.
-  std::mutex seenLock;
-  std::unordered_set<std::string> seenThisCycle;
-  // Readable once the worker stops; -1 when no eventfd was left.
-  const int stopFd;
+private:
+    // Sender and LOCATION of the answers this cycle already handled: a device
+    // answers ssdp:all once per service with one LOCATION, and a slow host must
+    // cost one timeout per description, not one per answer.
+    std::mutex seenLock;
+    std::unordered_set<std::string> seenThisCycle;
+    // Readable once the worker stops; -1 when no eventfd was left.
+    const int stopFd;
 };

@@ -13,16 +13,16 @@
 #include <boost/asio/ip/udp.hpp>
 
 struct UpnpSimOptions {
-  std::string address;  // the device's address; required
-  std::string uuid = "5a1e0000-0000-4000-8000-000000000001";
-  std::string name = "SIM-UPNP";
-  std::string model = "SIM-U1";
-  int httpPort = 5000;               // description and admin page
-  std::string presentation = "/";    // presentationURL as written in the description
-  std::string location;              // LOCATION; default http://ADDRESS:PORT/description.xml
-  bool serveHttp = true;
-  std::string readyFile;
-  int milliseconds = -1;
+    std::string address; // the device's address; required
+    std::string uuid = "5a1e0000-0000-4000-8000-000000000001";
+    std::string name = "SIM-UPNP";
+    std::string model = "SIM-U1";
+    int httpPort = 5000;            // description and admin page
+    std::string presentation = "/"; // presentationURL as written in the description
+    std::string location;           // LOCATION; default http://ADDRESS:PORT/description.xml
+    bool serveHttp = true;
+    std::string readyFile;
+    int milliseconds = -1;
 };
 
 std::optional<UpnpSimOptions> ParseUpnpSimOptions(const std::vector<std::string>& arguments, std::string& error,
@@ -33,19 +33,19 @@ std::string BuildUpnpAnswer(const UpnpSimOptions& options);
 std::string BuildUpnpDescription(const UpnpSimOptions& options);
 
 class UpnpResponder {
- public:
-  // Binds port 1900 (shared) on the group and, with serveHttp, the HTTP
-  // port on the address. Throws on setup errors.
-  UpnpResponder(boost::asio::io_context& io, const UpnpSimOptions& options);
+public:
+    // Binds port 1900 (shared) on the group and, with serveHttp, the HTTP
+    // port on the address. Throws on setup errors.
+    UpnpResponder(boost::asio::io_context& io, const UpnpSimOptions& options);
 
- private:
-  void Receive();
-  void Accept();
+private:
+    void Receive();
+    void Accept();
 
-  const UpnpSimOptions& options;
-  boost::asio::ip::udp::socket listener;
-  boost::asio::ip::udp::socket sender;
-  boost::asio::ip::udp::endpoint requester;
-  std::vector<char> buffer = std::vector<char>(2048);
-  std::optional<boost::asio::ip::tcp::acceptor> acceptor;
+    const UpnpSimOptions& options;
+    boost::asio::ip::udp::socket listener;
+    boost::asio::ip::udp::socket sender;
+    boost::asio::ip::udp::endpoint requester;
+    std::vector<char> buffer = std::vector<char>(2048);
+    std::optional<boost::asio::ip::tcp::acceptor> acceptor;
 };

@@ -21,20 +21,21 @@ constexpr const char* Usage =
     "  --ready-file F        create F once listening\n"
     "  --ms N                run N milliseconds (default: until SIGINT/SIGTERM)\n";
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
-  std::string error;
-  bool help = false;
-  const auto options = ParseUpnpSimOptions({argv + 1, argv + argc}, error, help);
-  if (const auto code = ExitCodeForArguments("nimbrel-upnp-sim", Usage, options, error, help)) return *code;
-  try {
-    boost::asio::io_context io;
-    UpnpResponder responder(io, *options);
-    RunSimulator(io, options->milliseconds, options->readyFile);
-  } catch (const std::exception& e) {
-    std::cerr << "nimbrel-upnp-sim: " << e.what() << "\n";
-    return 1;
-  }
-  return 0;
+    std::string error;
+    bool help = false;
+    const auto options = ParseUpnpSimOptions({argv + 1, argv + argc}, error, help);
+    if (const auto code = ExitCodeForArguments("nimbrel-upnp-sim", Usage, options, error, help))
+        return *code;
+    try {
+        boost::asio::io_context io;
+        UpnpResponder responder(io, *options);
+        RunSimulator(io, options->milliseconds, options->readyFile);
+    } catch (const std::exception& e) {
+        std::cerr << "nimbrel-upnp-sim: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
 }
