@@ -116,8 +116,10 @@ void X11NativeWindow::SetShape(const Region* region) {
         rects.push_back({short(r.left), short(r.top), static_cast<unsigned short>(r.Width()),
                          static_cast<unsigned short>(r.Height())});
     }
+    // Sorted by top edge, then left edge; runs of different heights that start on one
+    // row are not bands, so claiming YXBanded would be refused.
     XShapeCombineRectangles(display_, window_, ShapeBounding, 0, 0, rects.data(), int(rects.size()), ShapeSet,
-                            YXBanded);
+                            YXSorted);
 }
 
 void X11NativeWindow::Present(const Surface& frame, const Rect& area) {
