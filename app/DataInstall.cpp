@@ -2,13 +2,11 @@
 
 #include "app/UiLanguage.h"
 #include "platform/shell/Folders.h"
+#include "platform/shell/SafeFile.h"
 #include "resources/Resources.h"
 
-#include <cerrno>
 #include <filesystem>
 #include <system_error>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -38,8 +36,13 @@ std::string BelowBase(std::string_view writtenPath) {
     return platform::shell::JoinLayoutPath(platform::shell::GetCommonTemplatesPath(), writtenPath);
 }
 
+// The files are replaced by rename, which never follows a link at the file's name;
+// the folders themselves must be the user's own, or the files would land wherever a
+// planted link points.
 bool EnsureFolder(const std::string& path) {
-    return platform::shell::IsDirectory(path) || platform::shell::CreateDirectory(path);
+    if (platform::shell::IsOwnDirectory(path))
+        return true;
+    return platform::shell::CreateDirectory(path) && platform::shell::IsOwnDirectory(path);
 }
 
 int LayoutResourceFor(UiLanguage language) {
@@ -52,18 +55,6 @@ int LayoutResourceFor(UiLanguage language) {
         break;
     }
     return resources::LayoutEnglish;
-}
-
-bool WriteAll(int fd, resources::Bytes bytes) {
-    while (!bytes.empty()) {
-        ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes = bytes.subspan(size_t(written));
-    }
-    return true;
 }
 
 } // namespace
@@ -113,10 +104,6 @@ bool WriteResourceToFile(int id, std::string_view type, const std::string& path)
     std::optional<resources::Bytes> bytes = resources::FindResource(id, type);
     if (!bytes)
         return false;
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return false;
-    // A short write or a failing close loses data: report it instead of success.
-    bool written = WriteAll(fd, *bytes);
-    return close(fd) == 0 && written;
+    // A file that already holds these bytes is left alone: most starts change nothing.
+    return platform::shell::FileHolds(path, *bytes) || platform::shell::ReplaceFile(path, *bytes);
 }
