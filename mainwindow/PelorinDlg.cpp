@@ -4,6 +4,7 @@
 #include "discovery/SearchCoordinator.h"
 #include "mainwindow/ShareWindowOpener.h"
 #include "mainwindow/StorageAccess.h"
+#include "platform/gfx/DisplayText.h"
 #include "platform/netconn/SystemStoragePlatform.h"
 #include "platform/shell/Folders.h"
 #include "platform/shell/Launcher.h"
@@ -157,10 +158,11 @@ void CPelorinDlg::InitDeviceList() {
 }
 
 void CPelorinDlg::AddDeviceRow(const DeviceEntry& entry) {
+    // Device texts come off the network: no override may reverse a name on screen.
     m_pDeviceList->InsertItem(0, "");
-    m_pDeviceList->SetItemText(0, 0, std::string(DeviceText(entry.host_name)));
-    m_pDeviceList->SetItemText(0, 1, std::string(DeviceText(entry.ip_address)));
-    m_pDeviceList->SetItemText(0, 2, std::string(DeviceText(entry.product)));
+    m_pDeviceList->SetItemText(0, 0, platform::CleanDisplayText(DeviceText(entry.host_name)));
+    m_pDeviceList->SetItemText(0, 1, platform::CleanDisplayText(DeviceText(entry.ip_address)));
+    m_pDeviceList->SetItemText(0, 2, platform::CleanDisplayText(DeviceText(entry.product)));
 }
 
 void CPelorinDlg::FillDeviceList() {
