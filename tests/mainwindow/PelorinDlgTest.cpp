@@ -274,11 +274,16 @@ TEST_F(MainWindow, MissingStringsGiveEmptyTexts) {
     EXPECT_EQ(HintText(), "9s...");
 }
 
+// A raise only restacks: where the user left the focus and the window, they stay.
 TEST_F(MainWindow, ASecondStartRaisesWithoutFocus) {
     Open();
+    List().SetFocus();
+    const platform::Rect where = backend.StateOf(*dialog).bounds;
     ASSERT_TRUE(backend.SendToWindowTitled("Nimbrel", platform::WM_RAISE_INSTANCE, 0, 0));
     EXPECT_EQ(backend.StateOf(*dialog).raises, 1);
-    EXPECT_EQ(dialog->FocusWindow(), nullptr);
+    EXPECT_EQ(dialog->FocusWindow(), &List());
+    EXPECT_EQ(backend.StateOf(*dialog).bounds, where);
+    EXPECT_TRUE(backend.StateOf(*dialog).visible);
 }
 
 TEST_F(MainWindow, CloseEscapeAndEnterEndTheRun) {

@@ -16,6 +16,18 @@ using Rows = std::vector<int32_t>;
 
 constexpr Point kListAt{10, 10};
 
+// Counts how often it is painted.
+class CountingTaskList : public CShowTaskListCtrl {
+public:
+    int paints = 0;
+
+protected:
+    void OnPaint(platform::Surface& surface) override {
+        ++paints;
+        CShowTaskListCtrl::OnPaint(surface);
+    }
+};
+
 // A task list alone in a top level that records what the list tells it.
 class TaskListTest : public skin::test::HeadlessTest {
 protected:
@@ -23,7 +35,8 @@ protected:
         top.Move(Rect::FromXYWH(0, 0, 640, 480));
         top.Create();
         top.Show(true);
-        list = &top.AddChild(std::make_unique<CShowTaskListCtrl>());
+        counting = &top.AddChild(std::make_unique<CountingTaskList>());
+        list = counting;
         list->SetId(skin::test::kTaskListID);
     }
     void Place(platform::Size size) {
@@ -46,6 +59,7 @@ protected:
     Rows Selected() const { return list->GetSelectedItems(); }
 
     platform::testing::RecordingWindow top;
+    CountingTaskList* counting = nullptr;
     CShowTaskListCtrl* list = nullptr;
 };
 
@@ -333,6 +347,36 @@ TEST_F(TaskListTest, CellPopUpFollowsItsTimers) {
     backend.MouseMove(top, At({longName.x, 5}));
     backend.Advance(milliseconds(100));
     EXPECT_FALSE(tip.IsVisible());
+}
+
+TEST_F(TaskListTest, CellPopUpGoesSoonAfterThePointerLeavesTheWindow) {
+    skin::test::AddTaskColumns(*list);
+    Fill(int32_t(skin::test::kTaskRows.size()));
+    Place({600, 420});
+    const Point longName{40, 20 + 6 * 30 + 15};
+    backend.MouseMove(top, At(longName));
+    backend.Advance(milliseconds(500));
+    ASSERT_TRUE(list->TipCtrl().IsVisible());
+    backend.PointerLeaves(top); // the last position seen stays over the cell
+    backend.Advance(milliseconds(100));
+    EXPECT_FALSE(list->TipCtrl().IsVisible());
+}
+
+// Each move repaints the rows at once; hiding the pop-up on the way must not add a
+// second synchronous paint.
+TEST_F(TaskListTest, AMoveToAnotherCellPaintsOnce) {
+    skin::test::AddTaskColumns(*list);
+    Fill(int32_t(skin::test::kTaskRows.size()));
+    Place({600, 420});
+    const Point longName{40, 20 + 6 * 30 + 15};
+    backend.MouseMove(top, At(longName));
+    backend.Advance(milliseconds(500));
+    ASSERT_TRUE(list->TipCtrl().IsVisible());
+    for (const Point cell : {Point{34 + 150 + 10, longName.y}, Point{40, longName.y - 30}}) {
+        const int before = counting->paints;
+        backend.MouseMove(top, At(cell));
+        EXPECT_EQ(counting->paints - before, 1) << cell.x << "," << cell.y;
+    }
 }
 
 class TaskListLayoutTest : public skin::test::HeadlessTest {
