@@ -215,14 +215,17 @@ TEST_F(FactoryRecordsTest, EachClassGetsItsTypeTableAndTooltip) {
         dialog.dialogInfo.ctrlInfoMap[7].CtrlDiscrip = c.description;
         dialog.BuildLayout();
         const platform::Window* made = dialog.FindChild(7);
-        ASSERT_NE(made, nullptr);
+        if (!made) {
+            ADD_FAILURE() << "no control made";
+            continue;
+        }
         EXPECT_TRUE(c.isType(made));
         EXPECT_EQ(dialog.FindButton<platform::Window>(7) != nullptr, c.table == CtrlTable::Button);
         EXPECT_EQ(dialog.FindDisplayCtrl<platform::Window>(7) != nullptr, c.table == CtrlTable::Display);
         EXPECT_EQ(dialog.FindListCtrl<platform::Window>(7) != nullptr, c.table == CtrlTable::List);
         const platform::ToolTip* tip = made->GetToolTip();
-        ASSERT_EQ(tip != nullptr, c.tooltip);
-        if (tip) {
+        EXPECT_EQ(tip != nullptr, c.tooltip);
+        if (tip && c.tooltip) {
             EXPECT_EQ(tip->Text(), c.description);
         }
     }

@@ -117,8 +117,8 @@ TEST_F(ButtonsTest, HoverPressAndDisableChooseTheSlice) {
     EXPECT_EQ(ShownAt(button), kSliceColors[1]);
     backend.MouseDown(top, {20, 15});
     EXPECT_EQ(ShownAt(button), kSliceColors[2]);
-    backend.MouseMove(top, {200, 80}); // held, but off the button
-    EXPECT_NE(ShownAt(button), kSliceColors[2]);
+    backend.MouseMove(top, {200, 80}); // held, but off the button: neither pressed nor hovered
+    EXPECT_EQ(ShownAt(button), kSliceColors[0]);
     backend.MouseUp(top, {200, 80});
     EXPECT_TRUE(Take().empty()); // released elsewhere: no click
     EXPECT_EQ(button.MouseOver(), 0);
