@@ -57,6 +57,17 @@ protected:
     // The middle of row r, in the left columns, without scrolling or a taller single row.
     static Point RowPoint(int32_t row, int32_t x = 60) { return At({x, 20 + row * 30 + 15}); }
     Rows Selected() const { return list->GetSelectedItems(); }
+    // Fills the list with the task rows and rests the pointer on a cell whose text
+    // wraps (column 1 of row 6) until its pop-up is due; that cell's client point.
+    Point RestOnALongName() {
+        skin::test::AddTaskColumns(*list);
+        Fill(int32_t(skin::test::kTaskRows.size()));
+        Place({600, 420});
+        const Point longName{40, 20 + 6 * 30 + 15};
+        backend.MouseMove(top, At(longName));
+        backend.Advance(milliseconds(500));
+        return longName;
+    }
 
     platform::testing::RecordingWindow top;
     CountingTaskList* counting = nullptr;
@@ -350,12 +361,7 @@ TEST_F(TaskListTest, CellPopUpFollowsItsTimers) {
 }
 
 TEST_F(TaskListTest, CellPopUpGoesSoonAfterThePointerLeavesTheWindow) {
-    skin::test::AddTaskColumns(*list);
-    Fill(int32_t(skin::test::kTaskRows.size()));
-    Place({600, 420});
-    const Point longName{40, 20 + 6 * 30 + 15};
-    backend.MouseMove(top, At(longName));
-    backend.Advance(milliseconds(500));
+    RestOnALongName();
     ASSERT_TRUE(list->TipCtrl().IsVisible());
     backend.PointerLeaves(top); // the last position seen stays over the cell
     backend.Advance(milliseconds(100));
@@ -365,12 +371,7 @@ TEST_F(TaskListTest, CellPopUpGoesSoonAfterThePointerLeavesTheWindow) {
 // Each move repaints the rows at once; hiding the pop-up on the way must not add a
 // second synchronous paint.
 TEST_F(TaskListTest, AMoveToAnotherCellPaintsOnce) {
-    skin::test::AddTaskColumns(*list);
-    Fill(int32_t(skin::test::kTaskRows.size()));
-    Place({600, 420});
-    const Point longName{40, 20 + 6 * 30 + 15};
-    backend.MouseMove(top, At(longName));
-    backend.Advance(milliseconds(500));
+    const Point longName = RestOnALongName();
     ASSERT_TRUE(list->TipCtrl().IsVisible());
     for (const Point cell : {Point{34 + 150 + 10, longName.y}, Point{40, longName.y - 30}}) {
         const int before = counting->paints;
