@@ -5,6 +5,8 @@
 #include "platform/shell/SafeFile.h"
 #include "resources/Resources.h"
 
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -32,6 +34,17 @@ constexpr SkinImage kSkinImages[] = {
     {resources::ButtonImage, "PNG", "\\ButtonMax.png"},
 };
 
+// What the last failed installation step was: set where a step fails, read by the
+// message that tells the user.
+std::string lastProblem;
+
+bool Fail(const std::string& path, const std::string& reason) {
+    lastProblem = path + ": " + reason;
+    return false;
+}
+
+bool FailWithErrno(const std::string& path) { return Fail(path, std::strerror(errno)); }
+
 std::string BelowBase(std::string_view writtenPath) {
     return platform::shell::JoinLayoutPath(platform::shell::GetCommonTemplatesPath(), writtenPath);
 }
@@ -42,7 +55,14 @@ std::string BelowBase(std::string_view writtenPath) {
 bool EnsureFolder(const std::string& path) {
     if (platform::shell::IsOwnDirectory(path))
         return true;
-    return platform::shell::CreateDirectory(path) && platform::shell::IsOwnDirectory(path);
+    if (!platform::shell::CreateDirectory(path)) {
+        // "File exists" would puzzle: something that is no folder of ours has the name.
+        if (errno != EEXIST)
+            return FailWithErrno(path);
+        return Fail(path, platform::shell::IsDirectory(path) ? "a folder that is not yours is in the way"
+                                                              : "a file that is not a folder is in the way");
+    }
+    return platform::shell::IsOwnDirectory(path) || Fail(path, "the new folder is not yours");
 }
 
 int LayoutResourceFor(UiLanguage language) {
@@ -78,10 +98,13 @@ bool EnsureDataHome() {
     return true;
 }
 
+std::string InstallProblem() { return lastProblem; }
+
 bool InstallDataFiles() {
+    lastProblem.clear();
     // Without a base folder the paths would hang below the file system root.
     if (platform::shell::GetCommonTemplatesPath().empty())
-        return false;
+        return Fail("$XDG_DATA_HOME", "no data folder: neither XDG_DATA_HOME nor HOME is set");
     return EnsureFolder(GetDataFolder()) && EnsureFolder(GetPictureFolder()) &&
            InstallLayoutFile() && InstallSkinImages();
 }
@@ -100,10 +123,11 @@ bool InstallSkinImages() {
 
 bool WriteResourceToFile(int id, std::string_view type, const std::string& path) {
     if (type.empty() || path.empty())
-        return false;
+        return Fail(path, "nothing to write");
     std::optional<resources::Bytes> bytes = resources::FindResource(id, type);
     if (!bytes)
-        return false;
+        return Fail(path, "the program carries no resource " + std::to_string(id) + " of type " + std::string(type));
     // A file that already holds these bytes is left alone: most starts change nothing.
-    return platform::shell::FileHolds(path, *bytes) || platform::shell::ReplaceFile(path, *bytes);
+    return platform::shell::FileHolds(path, *bytes) || platform::shell::ReplaceFile(path, *bytes) ||
+           FailWithErrno(path);
 }

@@ -18,6 +18,8 @@ bool EnsureDataHome();
 // every data file. Each folder must end up a directory of this user (a link to one
 // counts). False on the first failure; files written before it stay.
 bool InstallDataFiles();
+// After a failed installation: the path it failed on and why ("PATH: reason").
+std::string InstallProblem();
 
 // Writes the layout variant of GetUiLanguage() to the layout file.
 bool InstallLayoutFile();

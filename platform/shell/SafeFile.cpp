@@ -68,8 +68,11 @@ bool ReplaceFile(const std::string& path, std::span<const unsigned char> bytes) 
     bool done = fchmod(fd, 0644) == 0 && WriteAll(fd, bytes);
     done = close(fd) == 0 && done;
     done = done && std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!done)
+    if (!done) {
+        const int error = errno; // the caller reports why the write failed, not the clean-up
         unlink(temporary.c_str());
+        errno = error;
+    }
     return done;
 }
 

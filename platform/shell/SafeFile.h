@@ -12,7 +12,8 @@ bool FileHolds(const std::string& path, std::span<const unsigned char> bytes);
 // Replaces whatever is at path (a file, a planted link, a FIFO) with a regular file
 // of bytes, mode 0644, in one rename: the new file is written under a fresh name in
 // the same folder first, so a link is never followed and a reader or a crash never
-// sees half a file. False, with nothing left behind, when any step fails.
+// sees half a file. False, with nothing left behind and errno telling why, when any
+// step fails.
 bool ReplaceFile(const std::string& path, std::span<const unsigned char> bytes);
 
 } // namespace platform::shell
