@@ -182,7 +182,10 @@ TEST_F(DataInstall, PlantedLinksAndFifosAreReplacedNeverFollowed) {
         EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(DataFolder() / file.path))) << file.path;
         EXPECT_EQ(Contents(DataFolder() / file.path), ResourceText(file.id, file.type)) << file.path;
     }
-    EXPECT_EQ(std::distance(fs::directory_iterator(DataFolder() / "Picture"), {}), 8) << "no temporary left";
+    for (const fs::directory_entry& entry : fs::directory_iterator(DataFolder() / "Picture")) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name.ends_with(".png") || name.ends_with(".bmp")) << "a temporary was left: " << name;
+    }
 }
 
 TEST_F(DataInstall, UnchangedFilesAreLeftAlone) {
