@@ -44,11 +44,12 @@ bool MayBindPort(int port) {
 std::string NothingFoundHint(const SearchSockets& sockets, bool mayBindPort67, const std::string& program) {
   std::ostringstream out;
   out << "nimbrel-search: no device answered. Likely causes:\n";
+  // Without an address nothing else matters: no search reached any network.
   if (sockets.localAddresses == 0) {
-    out << "  - no network connection: no local IPv4 address is up;\n";
-  } else {
-    out << "  - no device on this network, or none switched on;\n";
+    out << "  - no network connection: no local IPv4 address is up.\n";
+    return out.str();
   }
+  out << "  - no device on this network, or none switched on;\n";
   std::vector<int> ports;
   if (sockets.broadcastListening) ports.push_back(discovery::BroadcastPort);
   if (sockets.multicastListening) ports.push_back(sockets.multicastPort);

@@ -9,6 +9,7 @@ struct SearchOptions {
   int milliseconds = 10000;  // wait after each search
   int cycles = 1;            // searches, one wait apart
   bool json = false;
+  bool version = false;  // print the version and stop
   std::string logFile;  // empty: log off
 };
 

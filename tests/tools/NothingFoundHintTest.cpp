@@ -21,11 +21,13 @@ const HintCase Cases[] = {
      {"another program"}},
     {"Port67HeldByAnotherProgram", {false, true, 1900, 1, {1530}}, true,
      {"another program (a DHCP server?) holds UDP port 67"}, {"setcap"}},
-    {"NoLocalAddress", {true, true, 1900, 0, {}}, false,
-     {"no local IPv4 address is up", "ports 67, 1900 "}, {"no device on this network"}},
+    {"NoLocalAddress", {false, true, 1900, 0, {}}, false,
+     {"no local IPv4 address is up"}, {"no device on this network", "firewall", "setcap"}},
     {"NothingListens", {false, false, 0, 1, {}}, true,
      {"SSDP search is off", "another program"}, {"firewall", "setcap"}},
 };
+
+void PrintTo(const HintCase& c, std::ostream* out) { *out << c.name; }
 
 class NothingFoundHintTest : public testing::TestWithParam<HintCase> {};
 
