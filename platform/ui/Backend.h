@@ -6,6 +6,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -21,6 +22,10 @@ enum class WindowKind : uint8_t {
     Borderless, // no decorations, still a task-bar window
     Popup,      // tooltips: not managed, never takes the focus
 };
+
+// The first of monitors that contains point; screen when none does (no monitors
+// known, or the point in a gap between them).
+Rect MonitorHolding(const std::vector<Rect>& monitors, Point point, const Rect& screen);
 
 // What a backend does for one top-level window.
 class NativeWindow {
@@ -54,6 +59,9 @@ public:
     virtual std::unique_ptr<NativeWindow> CreateNativeWindow(TopLevelWindow& owner, WindowKind kind) = 0;
     virtual UiTime Now() const = 0;
     virtual Size ScreenSize() const = 0;
+    // The monitor that holds the pointer, in screen coordinates; the whole screen
+    // where monitors are not known.
+    virtual Rect MonitorAtPointer() const;
     // Runs the event loop until done() holds. False when it stopped because nothing
     // could ever make done() hold (the headless backend with no timer and no task).
     virtual bool RunUntil(const std::function<bool()>& done) = 0;
@@ -63,6 +71,10 @@ public:
 
     // Runs task on the UI loop soon, after the current event.
     void Post(std::function<void()> task);
+    // Runs onReadable on the UI loop whenever fd is readable (another thread's
+    // wake-up), until UnwatchFd. The handler must drain what made fd readable.
+    void WatchFd(int fd, std::function<void()> onReadable);
+    void UnwatchFd(int fd);
     TimerQueue& Timers() { return timers_; }
 
     // For TopLevelWindow.
@@ -83,10 +95,15 @@ protected:
     // lose their native windows while the backend can still destroy them.
     void ReleaseNativeWindows();
     bool HasPostedTasks() const { return !posted_.empty(); }
+    // Waits up to timeoutMs (-1: no limit) until a watched descriptor or extraFd
+    // (-1: none) is readable, and runs the handlers of the watched ones that are.
+    // Returns poll's revents of extraFd.
+    short PollWatched(int timeoutMs, int extraFd);
 
 private:
     TimerQueue timers_;
     std::vector<std::function<void()>> posted_;
+    std::map<int, std::function<void()>> watched_;
     std::vector<TopLevelWindow*> topLevels_;
 };
 

@@ -45,6 +45,9 @@ std::unique_ptr<NativeWindow> HeadlessBackend::CreateNativeWindow(TopLevelWindow
 }
 
 void HeadlessBackend::Settle() {
+    // Wake-ups of other threads are taken as they are, without waiting: tests
+    // make their changes first and settle afterwards.
+    PollWatched(0, -1);
     while (RunPostedTasks()) {
     }
     PaintAll();
