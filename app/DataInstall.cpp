@@ -1,6 +1,7 @@
 #include "app/DataInstall.h"
 
 #include "app/UiLanguage.h"
+#include "platform/gfx/Image.h"
 #include "platform/shell/Folders.h"
 #include "resources/Resources.h"
 
@@ -119,9 +120,15 @@ bool InstallLayoutFile() {
 
 bool InstallSkinImages() {
     const std::string pictureFolder = GetPictureFolder();
-    for (const SkinImage& image : kSkinImages)
-        if (!WriteResourceToFile(image.id, image.type, platform::shell::JoinLayoutPath(pictureFolder, image.file)))
+    for (const SkinImage& image : kSkinImages) {
+        const std::string path = platform::shell::JoinLayoutPath(pictureFolder, image.file);
+        if (!WriteResourceToFile(image.id, image.type, path))
             return false;
+        // The larger art lives beside the file the layout names; image loading finds it there.
+        if (image.type == "PNG" &&
+            !WriteResourceToFile(image.id + resources::DoubleSize, image.type, platform::ImageAtDoubleSize(path)))
+            return false;
+    }
     return true;
 }
 

@@ -10,9 +10,9 @@
 #include "discovery/SearchCoordinator.h"
 #include "discovery/SearchDeviceThread.h"
 
-SearchSockets ReadSearchSockets(const SearchCoordinator& coordinator) {
+SearchSockets ReadSearchSockets() {
   SearchSockets sockets;
-  for (const SearchThreadItem& item : coordinator.Workers()) {
+  for (const SearchThreadItem& item : GetSearchCoordinator().Workers()) {
     const bool listening = item.worker->IsListening();
     if (!item.localAddress.empty()) {
       ++sockets.localAddresses;

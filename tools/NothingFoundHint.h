@@ -5,8 +5,6 @@
 #include <string>
 #include <vector>
 
-class SearchCoordinator;
-
 struct SearchSockets {
   bool broadcastListening = false;  // port 67
   bool multicastListening = false;
@@ -15,8 +13,9 @@ struct SearchSockets {
   std::vector<int> addressPorts;  // the per-address searches that listen
 };
 
-// Read while the searches still run: a stopped search listens no more.
-SearchSockets ReadSearchSockets(const SearchCoordinator& coordinator);
+// The process-wide searches' sockets, read while they still run: a stopped
+// search listens no more.
+SearchSockets ReadSearchSockets();
 
 // Whether this process may bind the privileged port: the capability, or a
 // kernel that lets everyone bind it.

@@ -9,6 +9,6 @@ _nimbrel_search() {
       return
       ;;
   esac
-  COMPREPLY=($(compgen -W '--seconds --cycles --json --log --help --version' -- "$cur"))
+  COMPREPLY=($(compgen -W '--seconds --cycles --refresh --json --watch --log --help --version' -- "$cur"))
 } &&
   complete -F _nimbrel_search nimbrel-search

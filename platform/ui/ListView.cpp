@@ -155,6 +155,10 @@ bool ListView::DeleteItem(int32_t row) {
 }
 
 void ListView::DeleteAllItems() {
+    // Emptying an empty list changes nothing on screen; a search's countdown does it every tick.
+    if (rows_.empty() && focusRow_ == -1 && anchorRow_ == -1 && topIndex_ == 0) {
+        return;
+    }
     rows_.clear();
     focusRow_ = anchorRow_ = -1;
     topIndex_ = 0;
