@@ -5,7 +5,7 @@
 #include "mainwindow/ShareWindowOpener.h"
 #include "mainwindow/StateDump.h"
 #include "platform/netconn/FileManagers.h"
-#include "platform/netconn/RecordingStoragePlatform.h"
+#include "tests/platform/netconn/RecordingStoragePlatform.h"
 #include "skin/BasicHeaderCtrl.h"
 #include "skin/BasicListCtrl.h"
 #include "skin/DisplayCtrls.h"
