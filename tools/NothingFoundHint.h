@@ -6,11 +6,11 @@
 #include <vector>
 
 struct SearchSockets {
-  bool broadcastListening = false;  // port 67
-  bool multicastListening = false;
-  int multicastPort = 0;
-  int localAddresses = 0;        // one per-address search each
-  std::vector<int> addressPorts;  // the per-address searches that listen
+    bool broadcastListening = false; // port 67
+    bool multicastListening = false;
+    int multicastPort = 0;
+    int localAddresses = 0;        // one per-address search each
+    std::vector<int> addressPorts; // the per-address searches that listen
 };
 
 // The process-wide searches' sockets, read while they still run: a stopped
