@@ -8,7 +8,11 @@ _nimbrel_search() {
       _filedir
       return
       ;;
+    --sources)
+      COMPREPLY=($(compgen -W 'all own' -- "$cur"))
+      return
+      ;;
   esac
-  COMPREPLY=($(compgen -W '--seconds --cycles --refresh --json --watch --log --help --version' -- "$cur"))
+  COMPREPLY=($(compgen -W '--seconds --cycles --refresh --json --watch --sources --log --help --version' -- "$cur"))
 } &&
   complete -F _nimbrel_search nimbrel-search
