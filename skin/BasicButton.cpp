@@ -2,6 +2,7 @@
 
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Text.h"
+#include "skin/FocusMark.h"
 
 #include <chrono>
 
@@ -76,6 +77,9 @@ void CBasicButton::DrawButton(platform::Surface& surface, const DrawItemRecord& 
         DrawImageSlice(graphics, slice);
     }
     DrawButtonText(graphics, record);
+    if (ShowsFocusMark()) {
+        DrawFocusMark(graphics, ButtonFocusMarkRect(record.rect), textColor);
+    }
 }
 
 void CBasicButton::DrawButtonText(platform::Graphics& graphics, const DrawItemRecord& record) {

@@ -71,6 +71,7 @@ VisibleRows ComputeVisibleRows(int32_t topIndex, int32_t itemCount, int32_t rowH
 }
 
 ListView::ListView() : font_(SystemFont()) {
+    SetTabStop(true);
     header_ = &AddChild(std::make_unique<HeaderView>());
     scrollBar_ = &AddChild(std::make_unique<ScrollBar>(ScrollOrientation::Vertical));
     scrollBar_->Show(false);

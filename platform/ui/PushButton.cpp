@@ -69,10 +69,10 @@ bool PushButton::OnKeyUp(const Event& event) {
 
 void PushButton::OnFocus(bool gained) {
     // Losing the focus while Space is held cancels the press, as it does for the mouse.
-    if (!gained && keyDown_) {
+    if (!gained) {
         keyDown_ = false;
-        Invalidate();
     }
+    Invalidate(); // the focus mark comes or goes
 }
 
 } // namespace platform

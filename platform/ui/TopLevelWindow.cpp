@@ -4,6 +4,7 @@
 #include "platform/ui/Compose.h"
 #include "platform/ui/ToolTip.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace platform {
@@ -318,7 +319,69 @@ void TopLevelWindow::HandleKey(Event event) {
         OnCancel();
     } else if (event.key == Key::Enter) {
         OnOk();
+    } else if (event.key == Key::Tab && !(event.modifiers & kControl)) {
+        if (!showFocusMarks_) {
+            showFocusMarks_ = true;
+            if (Window* focus = focus_.Get()) {
+                focus->Invalidate();
+            }
+        }
+        FocusNextTabStop(event.modifiers & kShift);
     }
+}
+
+void TopLevelWindow::CollectTabStops(Window& window, std::vector<Window*>& stops) {
+    for (const auto& child : window.children_) {
+        if (child->visible_ && child->enabled_) {
+            if (child->tabStop_) {
+                stops.push_back(child.get());
+            }
+            CollectTabStops(*child, stops);
+        }
+    }
+}
+
+bool TopLevelWindow::FocusNextTabStop(bool backward) {
+    std::vector<Window*> stops;
+    CollectTabStops(*this, stops);
+    Window* focus = focus_.Get();
+    if (stops.empty() || (stops.size() == 1 && stops.front() == focus)) {
+        return false;
+    }
+    const auto at = std::find(stops.begin(), stops.end(), focus);
+    size_t next = 0;
+    if (at == stops.end()) {
+        next = backward ? stops.size() - 1 : 0;
+    } else {
+        const size_t i = size_t(at - stops.begin());
+        next = backward ? (i + stops.size() - 1) % stops.size() : (i + 1) % stops.size();
+    }
+    stops[next]->SetFocus();
+    return true;
+}
+
+void TopLevelWindow::FocusLeaving(const Window& window) {
+    Window* focus = focus_.Get();
+    if (!focus || !IsInside(focus, window)) {
+        return;
+    }
+    std::vector<Window*> stops;
+    CollectTabStops(*this, stops);
+    // Cycle from the first stop after the leaving window's last one.
+    size_t start = 0;
+    for (size_t i = 0; i < stops.size(); ++i) {
+        if (IsInside(stops[i], window)) {
+            start = i + 1;
+        }
+    }
+    for (size_t k = 0; k < stops.size(); ++k) {
+        Window* stop = stops[(start + k) % stops.size()];
+        if (!IsInside(stop, window)) {
+            SetFocusTo(stop);
+            return;
+        }
+    }
+    SetFocusTo(nullptr);
 }
 
 void TopLevelWindow::HandleCloseRequest() {

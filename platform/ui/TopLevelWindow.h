@@ -11,7 +11,8 @@ namespace platform {
 
 // A window with a native window of its own. Its children are composed into one
 // frame that reaches the screen in one copy. Dialog keys: Enter that no window
-// takes calls OnOk, Escape and the window manager's close request call OnCancel.
+// takes calls OnOk, Escape and the window manager's close request call OnCancel;
+// Tab and Shift+Tab move the focus between tab stops.
 class TopLevelWindow : public Window {
 public:
     explicit TopLevelWindow(WindowKind kind = WindowKind::Borderless);
@@ -43,6 +44,10 @@ public:
     void Raise();
 
     Window* FocusWindow() const { return focus_.Get(); }
+    // The next (or previous) tab stop after the focused window, cycling; false when there is none.
+    bool FocusNextTabStop(bool backward);
+    // Set by the first Tab: from then on the focused window shows its focus mark.
+    bool ShowsFocusMarks() const { return showFocusMarks_; }
     Window* CaptureWindow() const { return capture_.Get(); }
     // The composed picture of the whole window as last put on screen.
     const Surface& Frame() const { return *frame_; }
@@ -77,6 +82,9 @@ private:
     void SetFocusTo(Window* window);
     void SetCaptureTo(Window* window);
     void Forget(const Window& window);
+    // window is about to be hidden or disabled: a focus inside it moves to the next tab stop.
+    void FocusLeaving(const Window& window);
+    void CollectTabStops(Window& window, std::vector<Window*>& stops);
     Window* HitTest(Point clientPoint);
     void UpdateUnderPointer(Window* under, const Event& event);
     bool IsDoubleClick(const Event& event, const Window* target);
@@ -86,6 +94,7 @@ private:
     std::unique_ptr<Surface> frame_;
     std::optional<Region> region_;
     bool needsPaint_ = true;
+    bool showFocusMarks_ = false;
     int modalDepth_ = 0;
     std::optional<int> endCode_;
 

@@ -109,8 +109,11 @@ void Window::Show(bool visible) {
     if (visible == visible_) {
         return;
     }
-    visible_ = visible;
     TopLevelWindow* root = Root();
+    if (!visible && root) {
+        root->FocusLeaving(*this);
+    }
+    visible_ = visible;
     if (!visible && root) {
         root->Forget(*this);
     }
@@ -127,11 +130,13 @@ void Window::Enable(bool enabled) {
     if (enabled == enabled_) {
         return;
     }
+    TopLevelWindow* root = Root();
+    if (!enabled && root) {
+        root->FocusLeaving(*this);
+    }
     enabled_ = enabled;
-    if (!enabled) {
-        if (TopLevelWindow* root = Root()) {
-            root->Forget(*this);
-        }
+    if (!enabled && root) {
+        root->Forget(*this);
     }
     Invalidate();
 }
@@ -163,6 +168,11 @@ void Window::SetFocus() {
 bool Window::HasFocus() const {
     const TopLevelWindow* root = Root();
     return root && root->FocusWindow() == this;
+}
+
+bool Window::ShowsFocusMark() const {
+    const TopLevelWindow* root = Root();
+    return root && root->FocusWindow() == this && root->ShowsFocusMarks();
 }
 
 void Window::SetCapture() {

@@ -86,6 +86,11 @@ public:
     // Keys go to the focused window and, when it does not take them, up to its parents.
     void SetFocus();
     bool HasFocus() const;
+    // Tab and Shift+Tab move the focus between the shown, enabled tab stops in tree order.
+    bool IsTabStop() const { return tabStop_; }
+    void SetTabStop(bool tabStop) { tabStop_ = tabStop; }
+    // The focused window draws its focus mark once the user has moved the focus by keyboard.
+    bool ShowsFocusMark() const;
     // While a window holds the capture, every mouse event of its top level goes to it.
     void SetCapture();
     void ReleaseCapture();
@@ -163,6 +168,7 @@ private:
     Rect rect_;
     bool visible_ = true;
     bool enabled_ = true;
+    bool tabStop_ = false;
 
     std::unique_ptr<Surface> surface_;
     bool dirty_ = true;
