@@ -57,7 +57,7 @@ platform::Point ButtonTextOrigin(platform::Point offset, platform::Size client, 
     return {x, y};
 }
 
-CBasicButton::CBasicButton() = default;
+CBasicButton::CBasicButton() { SetCursor(platform::PointerShape::Hand); }
 
 CBasicButton::~CBasicButton() = default;
 

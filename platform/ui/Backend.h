@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/base/Geometry.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/TimerQueue.h"
 
 #include <chrono>
@@ -39,6 +40,7 @@ public:
     virtual void GrabPointer(bool grab) = 0;
     // To the top of the stacking order without taking the focus.
     virtual void Raise() = 0;
+    virtual void SetCursor(PointerShape shape) = 0;
 };
 
 // The seam between the window tree and a window system. Exactly one backend is

@@ -241,6 +241,7 @@ void TopLevelWindow::UpdateUnderPointer(Window* under, const Event& event) {
             }
         }
     }
+    UpdateCursor();
     if (under && under_.Get() == under && under->toolTip_ && event.IsMouse()) {
         Event local = event;
         local.point = under->ScreenToClient(ClientToScreen(event.point));
@@ -300,6 +301,15 @@ void TopLevelWindow::HandleMouse(Event event) {
         event.kind = EventKind::DoubleClick;
     }
     target->Dispatch(event);
+}
+
+void TopLevelWindow::UpdateCursor() {
+    const Window* under = under_.Get();
+    const PointerShape shape = under ? under->Cursor() : PointerShape::Arrow;
+    if (shape != cursor_ && native_) {
+        cursor_ = shape;
+        native_->SetCursor(shape);
+    }
 }
 
 void TopLevelWindow::HandlePointerLeft() {

@@ -84,6 +84,8 @@ private:
     void Forget(const Window& window);
     // window is about to be hidden or disabled: a focus inside it moves to the next tab stop.
     void FocusLeaving(const Window& window);
+    // Shows the cursor of the window under the pointer.
+    void UpdateCursor();
     void CollectTabStops(Window& window, std::vector<Window*>& stops);
     Window* HitTest(Point clientPoint);
     void UpdateUnderPointer(Window* under, const Event& event);
@@ -95,6 +97,7 @@ private:
     std::optional<Region> region_;
     bool needsPaint_ = true;
     bool showFocusMarks_ = false;
+    PointerShape cursor_ = PointerShape::Arrow;
     int modalDepth_ = 0;
     std::optional<int> endCode_;
 

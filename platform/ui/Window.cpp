@@ -221,6 +221,13 @@ bool Window::TrackMouse(std::chrono::milliseconds hoverDelay) {
     return true;
 }
 
+void Window::SetCursor(PointerShape shape) {
+    cursor_ = shape;
+    if (TopLevelWindow* root = Root()) {
+        root->UpdateCursor();
+    }
+}
+
 void Window::SetToolTip(std::string text) {
     if (!toolTip_) {
         toolTip_ = std::make_unique<ToolTip>(*this);

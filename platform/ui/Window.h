@@ -102,6 +102,9 @@ public:
     // hoverDelay, and one OnMouseLeave when it leaves. When the pointer is not over
     // the window, the leave comes at once. False when the window has no top level.
     bool TrackMouse(std::chrono::milliseconds hoverDelay);
+    // The pointer's look while it is over this window (not over a child).
+    PointerShape Cursor() const { return cursor_; }
+    void SetCursor(PointerShape shape);
     // Shows text in a tooltip when the pointer rests on this window; empty text
     // still gives a tooltip (an empty one), as the layout asks.
     void SetToolTip(std::string text);
@@ -169,6 +172,7 @@ private:
     bool visible_ = true;
     bool enabled_ = true;
     bool tabStop_ = false;
+    PointerShape cursor_ = PointerShape::Arrow;
 
     std::unique_ptr<Surface> surface_;
     bool dirty_ = true;

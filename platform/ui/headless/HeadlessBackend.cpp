@@ -23,6 +23,7 @@ public:
     bool StartMoveDrag(Point) override { return false; }
     void GrabPointer(bool grab) override { State().pointerGrabbed = grab; }
     void Raise() override { ++State().raises; }
+    void SetCursor(PointerShape shape) override { State().cursor = shape; }
 
 private:
     NativeState& State() { return backend_.states_[&owner_]; }

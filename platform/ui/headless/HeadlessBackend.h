@@ -25,6 +25,7 @@ struct NativeState {
     int presents = 0;
     int raises = 0;
     bool pointerGrabbed = false;
+    PointerShape cursor = PointerShape::Arrow;
 };
 
 // No display: time is a virtual clock that tests advance, input is injected, and

@@ -5,6 +5,8 @@
 #include "platform/ui/x11/X11Internal.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xcursor/Xcursor.h>
+#include <X11/cursorfont.h>
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 
@@ -182,11 +184,33 @@ X11Backend::X11Backend(Display* display) : display_(display), atoms_(Atoms::Inte
 
 X11Backend::~X11Backend() {
     ReleaseNativeWindows();
+    if (handCursor_ != None) {
+        XFreeCursor(display_, handCursor_);
+    }
     XCloseDisplay(display_);
 }
 
 std::unique_ptr<NativeWindow> X11Backend::CreateNativeWindow(TopLevelWindow& owner, WindowKind kind) {
     return std::make_unique<X11NativeWindow>(*this, owner, kind);
+}
+
+::Cursor X11Backend::CursorFor(PointerShape shape) {
+    if (shape == PointerShape::Arrow) {
+        return None;
+    }
+    if (handCursor_ == None) {
+        // The theme's own name first, then its name for the core font's hand; the core
+        // font itself when no theme has either.
+        for (const char* name : {"pointer", "hand2"}) {
+            if ((handCursor_ = XcursorLibraryLoadCursor(display_, name)) != None) {
+                break;
+            }
+        }
+        if (handCursor_ == None) {
+            handCursor_ = XCreateFontCursor(display_, XC_hand2);
+        }
+    }
+    return handCursor_;
 }
 
 Size X11Backend::ScreenSize() const {

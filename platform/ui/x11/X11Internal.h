@@ -41,6 +41,9 @@ public:
     bool HasWindowManager() const;
     void SendToRoot(::Window about, Atom type, long l0, long l1, long l2, long l3, long l4) const;
 
+    // The cursor theme's hand (made on first use), None for the default arrow.
+    ::Cursor CursorFor(PointerShape shape);
+
     void Register(::Window id, X11NativeWindow* window) { windows_[id] = window; }
     void Unregister(::Window id) { windows_.erase(id); }
 
@@ -53,6 +56,7 @@ private:
     Display* display_;
     Atoms atoms_;
     bool hasShape_ = false;
+    ::Cursor handCursor_ = None;
     std::map<::Window, X11NativeWindow*> windows_;
 };
 
@@ -69,6 +73,7 @@ public:
     bool StartMoveDrag(Point screenPoint) override;
     void GrabPointer(bool grab) override;
     void Raise() override;
+    void SetCursor(PointerShape shape) override;
 
     TopLevelWindow& Owner() { return owner_; }
     ::Window Id() const { return window_; }

@@ -176,4 +176,9 @@ void X11NativeWindow::Raise() {
     XFlush(display_);
 }
 
+void X11NativeWindow::SetCursor(PointerShape shape) {
+    XDefineCursor(display_, window_, backend_.CursorFor(shape));
+    XFlush(display_);
+}
+
 } // namespace platform::x11
