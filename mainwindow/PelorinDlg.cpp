@@ -7,6 +7,7 @@
 #include "platform/netconn/SystemStoragePlatform.h"
 #include "platform/shell/Folders.h"
 #include "platform/shell/Launcher.h"
+#include "resources/Resources.h"
 #include "skin/BasicHeaderCtrl.h"
 #include "skin/BasicListCtrl.h"
 #include "skin/Buttons.h"
@@ -88,6 +89,7 @@ int CPelorinDlg::DoModal() {
 }
 
 bool CPelorinDlg::OnInitDialog() {
+    SetIcon(resources::WindowIcon());
     LoadLayoutRelative(kLayoutRelativePath, IDD_SEARCH_DEVICE, kLayoutGroup);
     SetButtonState(UI_STATE_IDLE);
     SetText(kMainWindowTitle);

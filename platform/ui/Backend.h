@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -41,6 +42,9 @@ public:
     // To the top of the stacking order without taking the focus.
     virtual void Raise() = 0;
     virtual void SetCursor(PointerShape shape) = 0;
+    // The images the desktop shows for the window (task bar, window switcher): for
+    // each its width, its height, then its unpremultiplied 0xAARRGGBB pixels row by row.
+    virtual void SetIcon(std::span<const uint32_t> images) = 0;
 };
 
 // The seam between the window tree and a window system. Exactly one backend is

@@ -55,6 +55,9 @@ bool TopLevelWindow::Create() {
     native_->SetBounds(rect_);
     native_->SetTitle(text_);
     native_->SetShape(GetRegion());
+    if (!icon_.empty()) {
+        native_->SetIcon(icon_);
+    }
     native_->SetVisible(visible_);
     needsPaint_ = true;
     return true;
@@ -85,6 +88,13 @@ void TopLevelWindow::EndModal(int code) {
         endCode_ = code;
     } else {
         Show(false);
+    }
+}
+
+void TopLevelWindow::SetIcon(std::span<const uint32_t> images) {
+    icon_ = images;
+    if (native_) {
+        native_->SetIcon(icon_);
     }
 }
 

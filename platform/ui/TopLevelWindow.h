@@ -32,6 +32,10 @@ public:
     void EndModal(int code);
     bool IsInModalRun() const { return modalDepth_ > 0; }
 
+    // The desktop's pictures of the window, in NativeWindow::SetIcon's form; the
+    // pixels must outlive the window (the program's own resources do).
+    void SetIcon(std::span<const uint32_t> images);
+
     // Pixels outside the region are cut from the window; nullopt makes it rectangular.
     void SetRegion(std::optional<Region> region);
     const Region* GetRegion() const { return region_ ? &*region_ : nullptr; }
@@ -95,6 +99,7 @@ private:
     std::unique_ptr<NativeWindow> native_;
     std::unique_ptr<Surface> frame_;
     std::optional<Region> region_;
+    std::span<const uint32_t> icon_;
     bool needsPaint_ = true;
     bool showFocusMarks_ = false;
     PointerShape cursor_ = PointerShape::Arrow;

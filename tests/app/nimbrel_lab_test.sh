@@ -53,6 +53,16 @@ wait_for 100 "$grab" Nimbrel > "$work/geometry" || fail "no window titled Nimbre
 read -r wx wy ww wh shape < "$work/geometry"
 [ "$ww x $wh $shape" = "328 x 245 shaped" ] || fail "window geometry: $(cat "$work/geometry")"
 
+# The window tells the desktop who it is: class, process, machine, and its icon
+# (the first of the packaged sizes is 16 x 16).
+wid=$(xdotool search --name '^Nimbrel$' | head -1)
+props=$(xprop -id "$wid" WM_CLASS _NET_WM_PID WM_CLIENT_MACHINE)
+grep -qxF 'WM_CLASS(STRING) = "nimbrel", "Nimbrel"' <<<"$props" || fail "class: $props"
+pid=$(sed -n 's/^_NET_WM_PID(CARDINAL) = //p' <<<"$props")
+[ "$(readlink "/proc/$pid/exe")" = "$(readlink -f "$nimbrel")" ] || fail "pid: $props"
+grep -qxF "WM_CLIENT_MACHINE(STRING) = \"$(hostname)\"" <<<"$props" || fail "machine: $props"
+[ "$(xprop -id "$wid" -f _NET_WM_ICON 32c ' $0 $1' _NET_WM_ICON)" = "_NET_WM_ICON(CARDINAL) 16 16" ] || fail "no icon"
+
 # The first search: both devices listed during the countdown, newest on top;
 # after ten seconds the hint goes and only Refresh (and Close) are enabled.
 wait_for 50 state_has "hint shown Searching new devices,please wait9s..." || fail "countdown did not tick"

@@ -112,6 +112,10 @@ TEST_F(MainWindow, OpensShapedTitledEmptyAndSearching) {
     EXPECT_EQ(backend.StateOf(*dialog).title, "Nimbrel");
     EXPECT_EQ(dialog->GetSize(), (platform::Size{328, 245}));
     EXPECT_TRUE(backend.StateOf(*dialog).shaped);
+    std::vector<platform::Size> icons;
+    for (int32_t size : {16, 24, 32, 48, 64, 128, 256})
+        icons.push_back({size, size});
+    EXPECT_EQ(backend.StateOf(*dialog).iconSizes, icons);
     ASSERT_TRUE(dialog->AreControlsReady());
     EXPECT_EQ(searches, 1);
     EXPECT_TRUE(table.CopyDevices().empty());

@@ -33,6 +33,8 @@ Atoms Atoms::Intern(Display* d) {
             atom("_NET_SUPPORTED"),
             atom("_NET_WM_WINDOW_TYPE"),
             atom("_NET_WM_WINDOW_TYPE_TOOLTIP"),
+            atom("_NET_WM_PID"),
+            atom("_NET_WM_ICON"),
             // Carries our window messages between processes: number, wParam, lParam.
             atom("_NIMBREL_WINDOW_MESSAGE")};
 }

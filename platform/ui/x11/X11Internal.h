@@ -15,7 +15,7 @@ namespace platform::x11 {
 struct Atoms {
     Atom wmProtocols, wmDeleteWindow, wmName, utf8String, netWmName, motifWmHints, netWmMoveResize,
         netWmState, netWmStateAbove, netClientList, netSupportingWmCheck, netSupported,
-        netWmWindowType, netWmWindowTypeTooltip, windowMessage;
+        netWmWindowType, netWmWindowTypeTooltip, netWmPid, netWmIcon, windowMessage;
     static Atoms Intern(Display* display);
 };
 
@@ -74,6 +74,7 @@ public:
     void GrabPointer(bool grab) override;
     void Raise() override;
     void SetCursor(PointerShape shape) override;
+    void SetIcon(std::span<const uint32_t> images) override;
 
     TopLevelWindow& Owner() { return owner_; }
     ::Window Id() const { return window_; }
