@@ -38,6 +38,8 @@ public:
     int32_t CheckState() const { return checkState; }
     // The record a paint now would get.
     DrawItemRecord CurrentState() const;
+    // Its text; a button that shows none (an image only) is named by its description.
+    std::string AccessibleName() const override { return text.empty() ? AccessibleDescription() : text; }
 
 protected:
     virtual void OnButtonMouseMove(const platform::Event& /*event*/) {}

@@ -82,4 +82,6 @@ void ApplyStandardListSettings(CBasicLayoutFrame& layout, const CtrlInfo& info, 
     if (auto* list = dynamic_cast<platform::ListView*>(&window)) {
         list->SetItemTextColor(ToARGB(info.CtrlTextColorRgb));
     }
+    // Not drawn: it names the list to screen readers.
+    window.SetText(info.CtrlText);
 }

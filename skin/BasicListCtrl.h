@@ -49,6 +49,6 @@ private:
 };
 
 // The factory's settings of a standard list: the layout font (when it could be made)
-// and the item text colour; no image, no text.
+// and the item text colour; no image, and the text only as the window's (unseen) name.
 void ApplyStandardListSettings(CBasicLayoutFrame& layout, const CtrlInfo& info, platform::Window& window,
                                CBasicPropertyFrame& frame);

@@ -24,6 +24,20 @@ std::unique_ptr<Backend> Backend::Install(std::unique_ptr<Backend> backend) {
 
 void Backend::Post(std::function<void()> task) { posted_.push_back(std::move(task)); }
 
+void Backend::PostIdle(std::function<void()> task) { idle_.push_back(std::move(task)); }
+
+bool Backend::RunIdleTasks() {
+    if (idle_.empty()) {
+        return false;
+    }
+    std::vector<std::function<void()>> tasks;
+    tasks.swap(idle_);
+    for (auto& task : tasks) {
+        task();
+    }
+    return true;
+}
+
 bool Backend::RunPostedTasks() {
     if (posted_.empty()) {
         return false;

@@ -12,6 +12,8 @@
 #include <string>
 #include <vector>
 
+#include <poll.h>
+
 namespace platform {
 
 class Region;
@@ -69,6 +71,21 @@ public:
 
     // Runs task on the UI loop soon, after the current event.
     void Post(std::function<void()> task);
+    // Runs task once the loop has nothing else to do: after the frame is on screen.
+    void PostIdle(std::function<void()> task);
+
+    // Another library's main loop, run inside this one: the loop waits on its
+    // descriptors and timeout as well and lets it dispatch what is ready.
+    class LoopSource {
+    public:
+        virtual ~LoopSource() = default;
+        // Adds the descriptors to wait on; returns the longest wait in ms (-1: no limit).
+        virtual int Prepare(std::vector<pollfd>& fds) = 0;
+        // fds as Prepare left them, with what poll reported.
+        virtual void Dispatch(std::vector<pollfd>& fds) = 0;
+    };
+    // Null removes it. Backends without a wait of their own (headless) ignore it.
+    void SetLoopSource(LoopSource* source) { loopSource_ = source; }
     TimerQueue& Timers() { return timers_; }
 
     // For TopLevelWindow.
@@ -84,6 +101,8 @@ protected:
     // One turn of work every loop does between waits: posted tasks, then paint.
     // True when a task ran.
     bool RunPostedTasks();
+    bool RunIdleTasks();
+    LoopSource* GetLoopSource() const { return loopSource_; }
     void PaintAll();
     // Every backend's destructor calls this first: windows that outlive their backend
     // lose their native windows while the backend can still destroy them.
@@ -93,6 +112,8 @@ protected:
 private:
     TimerQueue timers_;
     std::vector<std::function<void()>> posted_;
+    std::vector<std::function<void()>> idle_;
+    LoopSource* loopSource_ = nullptr;
     std::vector<TopLevelWindow*> topLevels_;
 };
 

@@ -106,6 +106,7 @@ int32_t ListView::InsertItem(int32_t index, std::string text) {
     Row row;
     row.texts.push_back(std::move(text));
     rows_.insert(rows_.begin() + index, std::move(row));
+    NotifyAccessible(*this, AccessibleChange::RowsInserted, index, 1);
     for (int32_t* mark : {&focusRow_, &anchorRow_}) {
         if (*mark >= index) {
             ++*mark;
@@ -125,6 +126,7 @@ bool ListView::SetItemText(int32_t row, int32_t column, std::string text) {
         texts.resize(size_t(column) + 1);
     }
     texts[size_t(column)] = std::move(text);
+    NotifyAccessible(*this, AccessibleChange::Cells, row, 1);
     Invalidate();
     return true;
 }
@@ -143,6 +145,7 @@ bool ListView::DeleteItem(int32_t row) {
         return false;
     }
     rows_.erase(rows_.begin() + row);
+    NotifyAccessible(*this, AccessibleChange::RowsDeleted, row, 1);
     for (int32_t* mark : {&focusRow_, &anchorRow_}) {
         if (*mark == row) {
             *mark = -1;
@@ -156,7 +159,11 @@ bool ListView::DeleteItem(int32_t row) {
 }
 
 void ListView::DeleteAllItems() {
+    const int32_t count = ItemCount();
     rows_.clear();
+    if (count > 0) {
+        NotifyAccessible(*this, AccessibleChange::RowsDeleted, 0, count);
+    }
     focusRow_ = anchorRow_ = -1;
     topIndex_ = 0;
     UpdateLayout();

@@ -117,6 +117,8 @@ public:
     // columns, rows and fonts do it by themselves.
     void UpdateLayout();
 
+    AccessibleRole GetAccessibleRole() const override { return AccessibleRole::Table; }
+
 protected:
     // The frame a subclass keeps at the window's edges; the rest is the client area.
     virtual Rect CalcClientArea(const Rect& window) const { return window; }

@@ -1,5 +1,7 @@
 #include "platform/ui/PushButton.h"
 
+#include "platform/ui/Backend.h"
+
 namespace platform {
 
 void PushButton::OnMouseDown(const Event& event) {
@@ -64,6 +66,20 @@ bool PushButton::OnKeyUp(const Event& event) {
     keyDown_ = false;
     Invalidate();
     OnClicked();
+    return true;
+}
+
+bool PushButton::DoAccessibleAction() {
+    Backend* backend = Backend::Current();
+    if (!backend || !IsEnabledInTree() || !IsShownInTree()) {
+        return false;
+    }
+    backend->Post([self = Track()] {
+        auto* button = static_cast<PushButton*>(self.Get());
+        if (button && button->IsEnabledInTree()) {
+            button->OnClicked();
+        }
+    });
     return true;
 }
 

@@ -15,6 +15,9 @@ public:
     // Pressed as the button shows it now: held down with the pointer on it, or by Space.
     bool IsPressed() const { return (mouseDown_ && pointerInside_) || keyDown_; }
 
+    AccessibleRole GetAccessibleRole() const override { return AccessibleRole::PushButton; }
+    bool DoAccessibleAction() override;
+
 protected:
     virtual void OnClicked() { SendCommand(BN_CLICKED); }
 

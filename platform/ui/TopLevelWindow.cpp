@@ -189,9 +189,11 @@ void TopLevelWindow::SetFocusTo(Window* window) {
     }
     focus_ = window ? window->Track() : Tracker();
     if (old) {
+        NotifyAccessible(*old, AccessibleChange::Focus);
         old->Dispatch(Event::Of(EventKind::FocusLost));
     }
     if (window && focus_.Get() == window) {
+        NotifyAccessible(*window, AccessibleChange::Focus);
         window->Dispatch(Event::Of(EventKind::FocusGained));
     }
 }

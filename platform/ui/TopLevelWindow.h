@@ -72,6 +72,11 @@ public:
     // The backend is going away; the window carries on without a native window.
     void ReleaseNative() { native_.reset(); }
 
+    // Tooltips stay out of a screen reader's view: they repeat what they describe.
+    AccessibleRole GetAccessibleRole() const override {
+        return kind_ == WindowKind::Popup ? AccessibleRole::Ignored : AccessibleRole::Frame;
+    }
+
 protected:
     virtual void OnOk() { EndModal(IDOK); }
     virtual void OnCancel() { EndModal(IDCANCEL); }

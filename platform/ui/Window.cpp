@@ -12,6 +12,7 @@ namespace platform {
 Window::Window() = default;
 
 Window::~Window() {
+    NotifyAccessible(*this, AccessibleChange::Destroyed);
     // Children go first, while this window is still whole enough to be their parent.
     children_.clear();
     toolTip_.reset();
@@ -74,6 +75,7 @@ const TopLevelWindow* Window::Root() const { return const_cast<Window*>(this)->R
 
 void Window::SetText(std::string text) {
     text_ = std::move(text);
+    NotifyAccessible(*this, AccessibleChange::Name);
     OnTextChanged();
     Invalidate();
 }
@@ -120,6 +122,7 @@ void Window::Show(bool visible) {
     if (topLevel_) {
         topLevel_->ShowNative();
     }
+    NotifyAccessible(*this, AccessibleChange::State);
     Invalidate();
     if (root) {
         root->RequestPaint();
@@ -138,6 +141,7 @@ void Window::Enable(bool enabled) {
     if (!enabled && root) {
         root->Forget(*this);
     }
+    NotifyAccessible(*this, AccessibleChange::State);
     Invalidate();
 }
 

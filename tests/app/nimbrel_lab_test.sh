@@ -60,6 +60,8 @@ props=$(xprop -id "$wid" WM_CLASS _NET_WM_PID WM_CLIENT_MACHINE)
 grep -qxF 'WM_CLASS(STRING) = "nimbrel", "Nimbrel"' <<<"$props" || fail "class: $props"
 pid=$(sed -n 's/^_NET_WM_PID(CARDINAL) = //p' <<<"$props")
 [ "$(readlink "/proc/$pid/exe")" = "$(readlink -f "$nimbrel")" ] || fail "pid: $props"
+# No screen reader asked (there is no session bus here): the bridge is not loaded.
+! grep -q libatk-bridge "/proc/$pid/maps" || fail "the accessibility bridge is loaded"
 grep -qxF "WM_CLIENT_MACHINE(STRING) = \"$(hostname)\"" <<<"$props" || fail "machine: $props"
 [ "$(xprop -id "$wid" -f _NET_WM_ICON 32c ' $0 $1' _NET_WM_ICON)" = "_NET_WM_ICON(CARDINAL) 16 16" ] || fail "no icon"
 

@@ -55,9 +55,11 @@ std::unique_ptr<NativeWindow> HeadlessBackend::CreateNativeWindow(TopLevelWindow
 }
 
 void HeadlessBackend::Settle() {
-    while (RunPostedTasks()) {
-    }
-    PaintAll();
+    do {
+        while (RunPostedTasks()) {
+        }
+        PaintAll();
+    } while (RunIdleTasks());
 }
 
 bool HeadlessBackend::RunUntil(const std::function<bool()>& done) {

@@ -313,9 +313,20 @@ bool X11Backend::WaitForWork() {
         const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - Now());
         timeout = int(std::clamp<long long>(wait.count(), 0, 60'000));
     }
-    pollfd fd{ConnectionNumber(display_), POLLIN, 0};
-    const int ready = poll(&fd, 1, timeout);
-    return !(ready > 0 && (fd.revents & (POLLERR | POLLHUP | POLLNVAL)));
+    std::vector<pollfd> fds{{ConnectionNumber(display_), POLLIN, 0}};
+    LoopSource* source = GetLoopSource();
+    if (source) {
+        const int limit = source->Prepare(fds);
+        if (limit >= 0 && (timeout < 0 || limit < timeout)) {
+            timeout = limit;
+        }
+    }
+    const int ready = poll(fds.data(), fds.size(), timeout);
+    const bool lost = ready > 0 && (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL));
+    if (source) {
+        source->Dispatch(fds);
+    }
+    return !lost;
 }
 
 bool X11Backend::RunUntil(const std::function<bool()>& done) {
@@ -333,7 +344,7 @@ bool X11Backend::RunUntil(const std::function<bool()>& done) {
             HandleEvent(event);
             continue;
         }
-        if (HasPostedTasks()) {
+        if (HasPostedTasks() || RunIdleTasks()) {
             continue;
         }
         if (!WaitForWork()) {
