@@ -198,9 +198,11 @@ void Bridge::OnAccessibleChange(Window& window, AccessibleChange change, int32_t
     case AccessibleChange::Name:
         g_object_notify(G_OBJECT(object), "accessible-name");
         break;
-    case AccessibleChange::State:
+    case AccessibleChange::Enabled:
         atk_object_notify_state_change(object, ATK_STATE_SENSITIVE, window.IsEnabledInTree());
         atk_object_notify_state_change(object, ATK_STATE_ENABLED, window.IsEnabledInTree());
+        break;
+    case AccessibleChange::Shown:
         atk_object_notify_state_change(object, ATK_STATE_VISIBLE, window.IsVisible());
         atk_object_notify_state_change(object, ATK_STATE_SHOWING, window.IsShownInTree());
         break;

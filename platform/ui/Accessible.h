@@ -19,7 +19,8 @@ enum class AccessibleRole : uint8_t {
 enum class AccessibleChange : uint8_t {
     Destroyed,
     Name,
-    State, // shown, enabled
+    Shown,
+    Enabled,
     Focus,
     RowsInserted,
     RowsDeleted,

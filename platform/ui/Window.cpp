@@ -122,7 +122,7 @@ void Window::Show(bool visible) {
     if (topLevel_) {
         topLevel_->ShowNative();
     }
-    NotifyAccessible(*this, AccessibleChange::State);
+    NotifyAccessible(*this, AccessibleChange::Shown);
     Invalidate();
     if (root) {
         root->RequestPaint();
@@ -141,7 +141,7 @@ void Window::Enable(bool enabled) {
     if (!enabled && root) {
         root->Forget(*this);
     }
-    NotifyAccessible(*this, AccessibleChange::State);
+    NotifyAccessible(*this, AccessibleChange::Enabled);
     Invalidate();
 }
 
