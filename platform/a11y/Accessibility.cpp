@@ -91,6 +91,17 @@ bool TurnedOff() {
     return off && std::strcmp(off, "1") == 0;
 }
 
+// A session bus named in the environment or at its usual place. Without one no screen
+// reader can reach us, and asking GIO would start a bus of its own (autolaunch).
+bool HasSessionBus() {
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    if (address && *address) {
+        return true;
+    }
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    return runtime && *runtime && g_file_test((std::string(runtime) + "/bus").c_str(), G_FILE_TEST_EXISTS);
+}
+
 void UseGLibLoop() {
     if (Backend* backend = Backend::Current()) {
         backend->SetLoopSource(&TheSession().loop);
@@ -101,7 +112,7 @@ void UseGLibLoop() {
 
 void StartWhenAsked(std::string appName) {
     Backend* backend = Backend::Current();
-    if (!backend || TurnedOff()) {
+    if (!backend || TurnedOff() || !HasSessionBus()) {
         return;
     }
     TheSession().appName = std::move(appName);

@@ -7,7 +7,8 @@ namespace platform::a11y {
 // Serves screen readers over AT-SPI, loaded only when one is wanted: once the first
 // frame is on screen, the session bus is asked (without starting anything) whether
 // assistive technology is on, and to say so when it is turned on later. Only then are
-// the ATK objects made and the ATK bridge loaded. NO_AT_BRIDGE=1 turns it all off.
+// the ATK objects made and the ATK bridge loaded. Without a session bus, or with
+// NO_AT_BRIDGE=1, nothing is done at all.
 // appName names the application to screen readers. UI thread; X11 backend current.
 void StartWhenAsked(std::string appName);
 
