@@ -26,29 +26,26 @@ void Backend::Post(std::function<void()> task) { posted_.push_back(std::move(tas
 
 void Backend::PostIdle(std::function<void()> task) { idle_.push_back(std::move(task)); }
 
-bool Backend::RunIdleTasks() {
-    if (idle_.empty()) {
+namespace {
+
+// Runs what is queued now; tasks queued meanwhile wait for the next turn.
+bool RunQueued(std::vector<std::function<void()>>& queue) {
+    if (queue.empty()) {
         return false;
     }
     std::vector<std::function<void()>> tasks;
-    tasks.swap(idle_);
+    tasks.swap(queue);
     for (auto& task : tasks) {
         task();
     }
     return true;
 }
 
-bool Backend::RunPostedTasks() {
-    if (posted_.empty()) {
-        return false;
-    }
-    std::vector<std::function<void()>> tasks;
-    tasks.swap(posted_);
-    for (auto& task : tasks) {
-        task();
-    }
-    return true;
-}
+} // namespace
+
+bool Backend::RunIdleTasks() { return RunQueued(idle_); }
+
+bool Backend::RunPostedTasks() { return RunQueued(posted_); }
 
 void Backend::PaintAll() {
     // Painting may close windows; walk by index over what is left.
