@@ -65,6 +65,8 @@ public:
         static Bridge bridge;
         return bridge;
     }
+    // Windows that outlive the bridge at exit must not reach it.
+    ~Bridge() override { SetAccessibilityObserver(nullptr); }
 
     std::string appName;
     AtkObject* root = nullptr;
