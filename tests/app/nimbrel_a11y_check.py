@@ -61,6 +61,12 @@ if extents(refresh) != (fx + 127, fy + 210, 79, 23):
 if refresh.queryAction().getName(0) != "click":
     fail("Refresh's action is %r" % refresh.queryAction().getName(0))
 
+# A reader moves the keyboard focus: the button says it has it.
+close = buttons["Close Button"]
+if not close.queryComponent().grabFocus():
+    fail("Close Button refused the focus")
+wait_for("Close Button focused", lambda: pyatspi.STATE_FOCUSED in states(close), 5)
+
 tables = [child for (role, _), child in children.items() if role == "table"]
 if len(tables) != 1 or tables[0].name != "Device List":
     fail("tables: %r" % [table.name for table in tables])

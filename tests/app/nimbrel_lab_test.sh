@@ -8,6 +8,7 @@ build=$1
 nimbrel=$build/app/nimbrel
 sim=$build/tools/nimbrel-nas-sim
 grab=$build/tests/app/nimbrel-screen-grab
+cursor=$build/tests/app/nimbrel-pointer-cursor
 
 source "$(dirname "$0")/../script_support.sh"
 
@@ -80,6 +81,14 @@ done
 # Clicks go to the window's own coordinates: the buttons and rows of the layout.
 click() { xdotool mousemove $((wx + $1)) $((wy + $2)) click 1; }
 row_y() { echo $((50 + 1 + 14 + 8 + $1 * 16)); } # list top, border, 80 % header, half a row
+
+# The pointer shows a hand over a button, and the default cursor over the list.
+xdotool mousemove $((wx + 200)) $((wy + 120))
+sleep 0.3
+wait_for 20 eval '"$cursor" > "$work/cursor-list"' || fail "no cursor over the list"
+xdotool mousemove $((wx + 166)) $((wy + 221))
+wait_for 20 bash -c "\"$cursor\" | grep -vxF \"\$(cat '$work/cursor-list')\" > '$work/cursor-button'" ||
+  fail "the cursor over Refresh is the list's: $(cat "$work/cursor-list")"
 
 # Refresh empties the list and searches again; the devices come back one tick later.
 click 166 221
