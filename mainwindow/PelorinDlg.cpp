@@ -89,7 +89,13 @@ int CPelorinDlg::DoModal() {
 }
 
 bool CPelorinDlg::OnInitDialog() {
-    SetIcon(resources::WindowIcon());
+    if (platform::Backend* backend = platform::Backend::Current()) {
+        // The first frame does not need it: the icon goes once the window is on screen.
+        backend->PostIdle([self = Track()] {
+            if (auto* window = static_cast<CPelorinDlg*>(self.Get()))
+                window->SetIcon(resources::WindowIcon());
+        });
+    }
     LoadLayoutRelative(kLayoutRelativePath, IDD_SEARCH_DEVICE, kLayoutGroup);
     SetButtonState(UI_STATE_IDLE);
     SetText(kMainWindowTitle);
