@@ -55,7 +55,7 @@ read -r wx wy ww wh shape < "$work/geometry"
 [ "$ww x $wh $shape" = "328 x 245 shaped" ] || fail "window geometry: $(cat "$work/geometry")"
 
 # The window tells the desktop who it is: class, process, machine, and its icon
-# (the first of the packaged sizes is 16 x 16).
+# (the first of the packaged sizes is 16 x 16; it comes after the first frame).
 wid=$(xdotool search --name '^Nimbrel$' | head -1)
 props=$(xprop -id "$wid" WM_CLASS _NET_WM_PID WM_CLIENT_MACHINE)
 grep -qxF 'WM_CLASS(STRING) = "nimbrel", "Nimbrel"' <<<"$props" || fail "class: $props"
@@ -64,7 +64,8 @@ pid=$(sed -n 's/^_NET_WM_PID(CARDINAL) = //p' <<<"$props")
 # No screen reader asked (there is no session bus here): the bridge is not loaded.
 ! grep -q libatk-bridge "/proc/$pid/maps" || fail "the accessibility bridge is loaded"
 grep -qxF "WM_CLIENT_MACHINE(STRING) = \"$(hostname)\"" <<<"$props" || fail "machine: $props"
-[ "$(xprop -id "$wid" -f _NET_WM_ICON 32c ' $0 $1' _NET_WM_ICON)" = "_NET_WM_ICON(CARDINAL) 16 16" ] || fail "no icon"
+icon_is_16() { [ "$(xprop -id "$wid" -f _NET_WM_ICON 32c ' $0 $1' _NET_WM_ICON)" = "_NET_WM_ICON(CARDINAL) 16 16" ]; }
+wait_for 20 icon_is_16 || fail "no icon"
 
 # The first search: both devices listed during the countdown, newest on top;
 # after ten seconds the hint goes and only Refresh (and Close) are enabled.
