@@ -5,6 +5,7 @@
 #include "resources/Resources.h"
 
 #include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 #include <fcntl.h>
@@ -34,12 +35,26 @@ constexpr SkinImage kSkinImages[] = {
     {resources::ButtonImage, "PNG", "\\ButtonMax.png"},
 };
 
+// What the last failed installation step was: set where a step fails, read by the
+// message that tells the user.
+std::string lastProblem;
+
+bool Fail(const std::string& path, const std::string& reason) {
+    lastProblem = path + ": " + reason;
+    return false;
+}
+
+bool FailWithErrno(const std::string& path) { return Fail(path, std::strerror(errno)); }
+
 std::string BelowBase(std::string_view writtenPath) {
     return platform::shell::JoinLayoutPath(platform::shell::GetCommonTemplatesPath(), writtenPath);
 }
 
 bool EnsureFolder(const std::string& path) {
-    return platform::shell::IsDirectory(path) || platform::shell::CreateDirectory(path);
+    if (platform::shell::IsDirectory(path) || platform::shell::CreateDirectory(path))
+        return true;
+    // "File exists" would puzzle: something that is no folder has the folder's name.
+    return errno == EEXIST ? Fail(path, "a file that is not a folder is in the way") : FailWithErrno(path);
 }
 
 int LayoutResourceFor(UiLanguage language) {
@@ -87,10 +102,13 @@ bool EnsureDataHome() {
     return true;
 }
 
+std::string InstallProblem() { return lastProblem; }
+
 bool InstallDataFiles() {
+    lastProblem.clear();
     // Without a base folder the paths would hang below the file system root.
     if (platform::shell::GetCommonTemplatesPath().empty())
-        return false;
+        return Fail("$XDG_DATA_HOME", "no data folder: neither XDG_DATA_HOME nor HOME is set");
     return EnsureFolder(GetDataFolder()) && EnsureFolder(GetPictureFolder()) &&
            InstallLayoutFile() && InstallSkinImages();
 }
@@ -109,14 +127,21 @@ bool InstallSkinImages() {
 
 bool WriteResourceToFile(int id, std::string_view type, const std::string& path) {
     if (type.empty() || path.empty())
-        return false;
+        return Fail(path, "nothing to write");
     std::optional<resources::Bytes> bytes = resources::FindResource(id, type);
     if (!bytes)
-        return false;
+        return Fail(path, "the program carries no resource " + std::to_string(id) + " of type " + std::string(type));
     int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (fd < 0)
-        return false;
+        return FailWithErrno(path);
     // A short write or a failing close loses data: report it instead of success.
-    bool written = WriteAll(fd, *bytes);
-    return close(fd) == 0 && written;
+    const bool written = WriteAll(fd, *bytes);
+    const int writeError = errno;
+    if (close(fd) != 0)
+        return FailWithErrno(path);
+    if (!written) {
+        errno = writeError;
+        return FailWithErrno(path);
+    }
+    return true;
 }

@@ -17,6 +17,8 @@ bool EnsureDataHome();
 // Creates the two folders (one level each: the base folder must exist) and writes
 // every data file. False on the first failure; files written before it stay.
 bool InstallDataFiles();
+// After a failed installation: the path it failed on and why ("PATH: reason").
+std::string InstallProblem();
 
 // Writes the layout variant of GetUiLanguage() to the layout file.
 bool InstallLayoutFile();

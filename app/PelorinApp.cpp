@@ -2,8 +2,7 @@
 
 #include "app/DataInstall.h"
 #include "app/InstallFailure.h"
-#include "discovery/DeviceTable.h"
-#include "discovery/SearchCoordinator.h"
+#include "discovery/Discovery.h"
 #include "mainwindow/PelorinDlg.h"
 #include "mainwindow/StateDump.h"
 #include "platform/a11y/Accessibility.h"
@@ -12,8 +11,15 @@
 #include "platform/ui/MessageBox.h"
 #include "platform/ui/Messages.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <iostream>
+
+namespace {
+
+constexpr std::chrono::milliseconds kDiscoveryStopLimit{2000};
+
+} // namespace
 
 CPelorinApp::CPelorinApp(platform::BackendKind backendKind) : backendKind(backendKind) {}
 
@@ -53,6 +59,10 @@ bool CPelorinApp::InitInstance() {
 int CPelorinApp::ExitInstance() {
     GetDeviceTable();
     ExitSearchDevice();
+    // Worker threads must be gone before static destructors run; a thread that
+    // does not leave within the bound is left to the end of the process.
+    if (!WaitSearchDeviceStopped(kDiscoveryStopLimit))
+        std::cerr << "nimbrel: a discovery thread did not stop in time\n";
     singleInstance.reset();
     platform::Backend::Install(nullptr);
     return exitCode;
@@ -75,11 +85,10 @@ void CPelorinApp::RaiseRunningInstance() {
 }
 
 void CPelorinApp::ReportInstallFailure() {
-    const std::string message = InstallFailureMessage(GetUiLanguage());
+    const std::string message = InstallFailureMessage(GetUiLanguage()) + "\n" + InstallProblem();
+    std::cerr << kAppName << ": " << message << "\n";
     if (backendKind == platform::BackendKind::X11)
         platform::ShowMessageBox(message, kAppName);
-    else
-        std::cerr << kAppName << ": " << message << "\n";
 }
 
 void CPelorinApp::RunMainWindow() {

@@ -12,6 +12,7 @@ pkg_check_modules(X11 REQUIRED IMPORTED_TARGET x11 xext)
 pkg_check_modules(XCURSOR REQUIRED IMPORTED_TARGET xcursor)
 pkg_check_modules(XFIXES REQUIRED IMPORTED_TARGET xfixes)
 pkg_check_modules(ATK REQUIRED IMPORTED_TARGET atk gio-2.0)
+pkg_check_modules(XRANDR REQUIRED IMPORTED_TARGET xrandr)
 
 if(NIMBREL_TESTS)
   find_package(GTest REQUIRED)

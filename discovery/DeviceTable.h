@@ -1,8 +1,10 @@
 #pragma once
 // The process-wide table of found devices. Workers report through
-// OnDeviceFound; the window copies or clears it under the same lock.
+// OnDeviceFound; the window copies or clears it under the same lock and
+// learns of changes through a subscription.
 
 #include <cstddef>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <string_view>
@@ -10,32 +12,42 @@
 #include <vector>
 
 #include "discovery/DeviceEntry.h"
+#include "discovery/DeviceSubscription.h"
 
 class DeviceTable {
  public:
   // Beyond this many devices a report of a new address is dropped.
   static constexpr std::size_t MaxDevices = 1024;
 
-  // Kind 1 and 2 add or update, kind 4 removes by identifier, others do nothing.
+  // Kind 1 and 2 add or update, kind 4 removes, others do nothing.
   void OnDeviceFound(const DeviceEntry& entry);
 
   // The address identifies a device: identical texts refresh lifetime and age
   // only; other texts from a known address replace its entry in place; a new
-  // address is appended.
+  // address is appended. Addresses no device can have are dropped.
   void AddOrUpdateDevice(const DeviceEntry& entry);
-  // Removes the first entry whose identifier equals deviceId exactly.
-  void RemoveDevice(std::string_view deviceId);
+  // Removes the entry of this address if its identifier equals deviceId
+  // exactly: a host can only take away its own row.
+  void RemoveDevice(std::string_view deviceId, std::string_view address);
   void ClearDevices();
   // The entries in the order they were first added.
   std::vector<DeviceEntry> CopyDevices() const;
 
+  // A new subscriber hears of every change made after this call. The table
+  // must outlive the subscription. Throws std::system_error without an eventfd.
+  std::unique_ptr<DeviceSubscription> Subscribe();
+
  private:
+  friend class DeviceSubscription;
   void ReindexFrom(std::size_t position);
+  void Notify(DeviceChange::Kind kind, const DeviceEntry& entry);
+  void Unsubscribe(DeviceSubscription& subscription);
 
   mutable std::mutex lock;
   std::vector<DeviceEntry> entries;
   // ip_address -> position in entries; addresses are unique in the table.
   std::unordered_map<std::string, std::size_t> positionByAddress;
+  std::vector<DeviceSubscription*> subscribers;
 };
 
 // The table of the process, made on first use and never destroyed, so worker

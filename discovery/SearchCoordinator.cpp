@@ -66,8 +66,11 @@ void SearchCoordinator::ExitSearchDevice() {
   WriteLogExitLine();
 }
 
-void SearchCoordinator::WaitUntilStopped() {
-  for (const SearchThreadItem& item : SearchThreadList) item.worker->WaitUntilStopped();
+bool SearchCoordinator::WaitUntilStopped(std::chrono::milliseconds limit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  bool stopped = true;
+  for (const SearchThreadItem& item : SearchThreadList) stopped = item.worker->WaitUntilStopped(deadline) && stopped;
+  return stopped;
 }
 
 void SearchCoordinator::HandleFindDevice(const DeviceEntry& entry, int handle) {
@@ -114,4 +117,4 @@ int SendSearchDeviceCommand() { return GetSearchCoordinator().SendSearchDeviceCo
 
 void ExitSearchDevice() { GetSearchCoordinator().ExitSearchDevice(); }
 
-void WaitSearchDeviceStopped() { GetSearchCoordinator().WaitUntilStopped(); }
+bool WaitSearchDeviceStopped(std::chrono::milliseconds limit) { return GetSearchCoordinator().WaitUntilStopped(limit); }

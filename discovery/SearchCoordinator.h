@@ -5,6 +5,7 @@
 // The program uses the process-wide coordinator through the free functions
 // at the end; tests may run a SearchCoordinator of their own.
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 #include <boost/thread/mutex.hpp>
 
 #include "discovery/DeviceEntry.h"
+#include "discovery/Discovery.h"
 #include "discovery/Protocol.h"
 
 class CSearchDeviceThread;
@@ -40,8 +42,9 @@ class SearchCoordinator {
   // Tells every worker to exit and writes the log's closing line. It does not
   // wait for the receive threads.
   void ExitSearchDevice();
-  // Waits until every receive thread has returned (after ExitSearchDevice).
-  void WaitUntilStopped();
+  // Waits until every receive thread has returned (after ExitSearchDevice),
+  // at most limit; false when one still runs.
+  bool WaitUntilStopped(std::chrono::milliseconds limit = std::chrono::hours(1));
 
   // Called by the workers' threads with each accepted entry; the handle is the
   // worker's port. Calls FindDeviceCallback under FindDeviceMutex.
@@ -71,6 +74,3 @@ void GetLocalIPList(std::vector<std::string>& list);
 // The process-wide coordinator, made on first use and never destroyed.
 SearchCoordinator& GetSearchCoordinator();
 void StartSearchDevice();
-int SendSearchDeviceCommand();
-void ExitSearchDevice();
-void WaitSearchDeviceStopped();

@@ -108,8 +108,14 @@ bool CSearchDeviceThread::IsListening() const {
   return receiving;
 }
 
-void CSearchDeviceThread::WaitUntilStopped() {
-  if (thread.joinable() && thread.get_id() != boost::this_thread::get_id()) thread.join();
+bool CSearchDeviceThread::WaitUntilStopped(std::chrono::steady_clock::time_point deadline) {
+  if (!thread.joinable() || thread.get_id() == boost::this_thread::get_id()) return true;
+  {
+    std::unique_lock guard(stopLock);
+    if (!stopped.wait_until(guard, deadline, [this] { return runReturned; })) return false;
+  }
+  thread.join();
+  return true;
 }
 
 int CSearchDeviceThread::SendSearchCommand(const SearchPacket* /*packet*/) { return 0; }
@@ -165,5 +171,10 @@ int CSearchDeviceThread::Run() {
     WriteLog("SendThread %d : Create Socket Protocolt Server Error : %s  ", nPort, error.what());
   }
   FinishReceiving();
+  {
+    std::lock_guard guard(stopLock);
+    runReturned = true;
+  }
+  stopped.notify_all();
   return 0;
 }

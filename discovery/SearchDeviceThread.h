@@ -3,6 +3,8 @@
 // memory of the last accepted report.
 
 #include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <cstddef>
 #include <exception>
 #include <mutex>
@@ -39,8 +41,8 @@ class CSearchDeviceThread {
 
   int Port() const { return nPort; }
   bool IsListening() const;
-  // Blocks until Run has returned; for callers that destroy or inspect workers.
-  void WaitUntilStopped();
+  // Blocks until Run has returned, or until deadline; false when it still runs.
+  bool WaitUntilStopped(std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
 
  protected:
   virtual void CreateWorkThread();
@@ -83,5 +85,8 @@ class CSearchDeviceThread {
   // receive only reads the descriptor, which stays valid until Run closes it.
   mutable std::mutex socketLock;
   bool receiving = false;
+  std::mutex stopLock;
+  std::condition_variable stopped;
+  bool runReturned = false;
   boost::thread thread;
 };

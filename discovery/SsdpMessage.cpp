@@ -1,5 +1,6 @@
 #include "discovery/SsdpMessage.h"
 
+#include "discovery/Ipv4Address.h"
 #include "discovery/Protocol.h"
 
 namespace {
@@ -25,7 +26,7 @@ bool FindAddress(std::string_view text, std::string_view senderIP, std::string_v
   const std::size_t slashes = text.find("//", header);
   if (slashes == npos) return false;
   address = UpTo(text, slashes + 2, ":/ \t\r\n");
-  return IsDottedIPv4(address);
+  return IsCanonicalIPv4(address);
 }
 
 struct ServerPieces {
@@ -99,25 +100,6 @@ bool FindKind(std::string_view text, int& kind) {
 }
 
 }  // namespace
-
-bool IsDottedIPv4(std::string_view text) {
-  int parts = 0;
-  std::size_t position = 0;
-  while (true) {
-    int value = 0;
-    std::size_t digits = 0;
-    while (position < text.size() && text[position] >= '0' && text[position] <= '9' && digits < 4) {
-      value = value * 10 + (text[position] - '0');
-      ++position;
-      ++digits;
-    }
-    if (digits == 0 || digits > 3 || value > 255) return false;
-    ++parts;
-    if (position == text.size()) return parts == 4;
-    if (text[position] != '.' || parts == 4) return false;
-    ++position;
-  }
-}
 
 bool ParseSsdpMessage(std::string_view text, std::string_view senderIP, DeviceEntry& entry) {
   if (text.find(discovery::FirmwareMark) == npos) return false;

@@ -9,6 +9,3 @@
 // and a USN with a UUID) into an entry. senderIP is the address when the
 // message has no LOCATION header. False when the message is not a device's.
 bool ParseSsdpMessage(std::string_view text, std::string_view senderIP, DeviceEntry& entry);
-
-// True for dotted IPv4 text: four decimal parts of 1 to 3 digits, each at most 255.
-bool IsDottedIPv4(std::string_view text);

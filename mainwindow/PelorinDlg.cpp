@@ -1,12 +1,12 @@
 #include "mainwindow/PelorinDlg.h"
 
-#include "discovery/DeviceTable.h"
-#include "discovery/SearchCoordinator.h"
+#include "discovery/Discovery.h"
 #include "mainwindow/ShareWindowOpener.h"
 #include "mainwindow/StorageAccess.h"
 #include "platform/netconn/SystemStoragePlatform.h"
 #include "platform/shell/Folders.h"
 #include "platform/shell/Launcher.h"
+#include "platform/ui/MessageBox.h"
 #include "resources/Resources.h"
 #include "skin/BasicHeaderCtrl.h"
 #include "skin/BasicListCtrl.h"
@@ -15,9 +15,11 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdio>
 #include <limits>
 #include <set>
 #include <string_view>
+#include <system_error>
 
 namespace {
 
@@ -68,10 +70,13 @@ PelorinDlgServices PelorinDlgServices::System() {
     PelorinDlgServices services;
     services.table = &GetDeviceTable();
     services.sendSearch = [] { SendSearchDeviceCommand(); };
-    services.openUrl = [](const std::string& url) { platform::OpenUrl(url); };
-    services.openStorage = [](const std::string& address) {
-        OpenDeviceStorage(platform::SystemStoragePlatform::Instance(), ShareWindowOpener::Instance(), address);
-    };
+    services.openUrl = [](const std::string& url) { return platform::OpenUrl(url); };
+    try {
+        services.storage = &ShareWindowOpener::Instance();
+    } catch (const std::system_error& error) {
+        std::fprintf(stderr, "nimbrel: My Storage is not available (%s)\n", error.what());
+    }
+    services.showMessage = [](const std::string& text) { platform::ShowMessageBox(text, kMainWindowTitle); };
     return services;
 }
 
@@ -79,7 +84,33 @@ CPelorinDlg::CPelorinDlg(PelorinDlgServices services) : services(std::move(servi
     SetMaskBitmap(PicturePath("\\SearchDevice_BlackGround.bmp"));
 }
 
-CPelorinDlg::~CPelorinDlg() = default;
+CPelorinDlg::~CPelorinDlg() {
+    platform::Backend* backend = platform::Backend::Current();
+    if (subscription && backend)
+        backend->UnwatchFd(subscription->WakeFd());
+    if (services.storage && backend)
+        backend->UnwatchFd(services.storage->WakeFd());
+}
+
+void CPelorinDlg::Subscribe() {
+    platform::Backend* backend = platform::Backend::Current();
+    if (!services.table || !backend || subscription)
+        return;
+    try {
+        subscription = services.table->Subscribe();
+    } catch (const std::system_error& error) {
+        // Without notices the countdown's ticks still copy the table, as they always did.
+        std::fprintf(stderr, "nimbrel: no device change notices (%s); the list follows the searches only\n",
+                     error.what());
+        return;
+    }
+    backend->WatchFd(subscription->WakeFd(), [this] { OnDeviceNotice(); });
+}
+
+void CPelorinDlg::OnDeviceNotice() {
+    ApplyDeviceChanges(subscription->TakeChanges());
+    StateChanged();
+}
 
 int CPelorinDlg::DoModal() {
     if (!Create())
@@ -100,13 +131,18 @@ bool CPelorinDlg::OnInitDialog() {
     SetButtonState(UI_STATE_IDLE);
     SetText(kMainWindowTitle);
     if (platform::Backend* backend = platform::Backend::Current()) {
-        // The layout gives only a size: open in the middle of the screen.
-        const platform::Size screen = backend->ScreenSize();
+        // The layout gives only a size: open in the middle of the monitor the user looks
+        // at, never across the seam of two.
+        const platform::Rect monitor = backend->MonitorAtPointer();
         const platform::Size size = GetSize();
-        Move(platform::Rect::FromXYWH((screen.width - size.width) / 2, (screen.height - size.height) / 2,
-                                      size.width, size.height));
+        Move(platform::Rect::FromXYWH(monitor.left + (monitor.Width() - size.width) / 2,
+                                      monitor.top + (monitor.Height() - size.height) / 2, size.width, size.height));
     }
     InitDeviceList();
+    if (AreControlsReady())
+        Subscribe(); // before the copy, so no change falls between the two
+    if (platform::Backend* backend = platform::Backend::Current(); backend && services.storage)
+        backend->WatchFd(services.storage->WakeFd(), [this] { OnStorageDone(); });
     FillDeviceList();
     OnRefreshClicked();
     StateChanged();
@@ -166,9 +202,66 @@ void CPelorinDlg::InitDeviceList() {
 
 void CPelorinDlg::AddDeviceRow(const DeviceEntry& entry) {
     m_pDeviceList->InsertItem(0, "");
-    m_pDeviceList->SetItemText(0, 0, std::string(DeviceText(entry.host_name)));
-    m_pDeviceList->SetItemText(0, 1, std::string(DeviceText(entry.ip_address)));
-    m_pDeviceList->SetItemText(0, 2, std::string(DeviceText(entry.product)));
+    SetRowTexts(0, entry);
+}
+
+void CPelorinDlg::SetRowTexts(int32_t row, const DeviceEntry& entry) {
+    m_pDeviceList->SetItemText(row, 0, std::string(DeviceText(entry.host_name)));
+    m_pDeviceList->SetItemText(row, 1, std::string(DeviceText(entry.ip_address)));
+    m_pDeviceList->SetItemText(row, 2, std::string(DeviceText(entry.product)));
+}
+
+int32_t CPelorinDlg::FindDeviceRow(const DeviceEntry& entry) const {
+    const std::string_view address = DeviceText(entry.ip_address);
+    for (int32_t row = 0; row < m_pDeviceList->ItemCount(); ++row) {
+        if (m_pDeviceList->ItemText(row, 1) == address)
+            return row;
+    }
+    return -1;
+}
+
+void CPelorinDlg::ApplyDeviceChanges(const std::vector<DeviceChange>& changes) {
+    if (!AreControlsReady() || changes.empty())
+        return;
+    const int before = GetSelectedRow();
+    const platform::VisibleRows visible = platform::ComputeVisibleRows(
+        m_pDeviceList->TopIndex(), m_pDeviceList->ItemCount(), m_pDeviceList->RowHeight(),
+        m_pDeviceList->RowsArea().Height());
+    // A selection the user scrolled away from stays where the user left it.
+    const bool selectionInView = before >= visible.first && before < visible.first + visible.full;
+    for (const DeviceChange& change : changes) {
+        const int32_t row = change.kind == DeviceChange::Kind::Cleared ? -1 : FindDeviceRow(change.entry);
+        switch (change.kind) {
+        case DeviceChange::Kind::Added:
+        case DeviceChange::Kind::Changed:
+            if (row == -1)
+                AddDeviceRow(change.entry);
+            else
+                SetRowTexts(row, change.entry);
+            break;
+        case DeviceChange::Kind::Removed:
+            m_pDeviceList->DeleteItem(row);
+            break;
+        case DeviceChange::Kind::Cleared:
+            m_pDeviceList->DeleteAllItems();
+            break;
+        }
+    }
+    const int selected = GetSelectedRow();
+    if (selected != -1 && selectionInView)
+        m_pDeviceList->EnsureVisible(selected);
+    else if (selected == -1 && before != -1)
+        SetButtonState(UI_STATE_NO_SELECTION);
+    if (!searching)
+        ShowSearchResult();
+}
+
+void CPelorinDlg::ShowSearchResult() {
+    const std::string none = GetLayoutString("SEARCH_DEVICE_NONE_FOUND");
+    const bool empty = m_pDeviceList->ItemCount() == 0 && !none.empty();
+    if (empty)
+        SetHintText(none);
+    m_pSearchHint->Show(empty);
 }
 
 void CPelorinDlg::FillDeviceList() {
@@ -219,9 +312,13 @@ void CPelorinDlg::OnTimer(int32_t id) {
     if (m_nTickCount == kCountdownSeconds) {
         KillTimer(SEARCH_TIMER_ID);
         m_nTickCount = 1;
+        searching = false;
         SetButtonState(UI_STATE_SEARCH_DONE);
+        if (AreControlsReady())
+            ShowSearchResult();
     } else {
-        UpdateDeviceList();
+        if (!subscription)
+            UpdateDeviceList();
         ShowCountdown(kCountdownSeconds - m_nTickCount);
         ++m_nTickCount;
     }
@@ -236,8 +333,8 @@ void CPelorinDlg::OnLoginClicked() {
         return;
     const std::string& address = m_pDeviceList->ItemText(row, 1);
     // The list shows what devices sent; only a plain address may reach the opener.
-    if (IsCanonicalIPv4(address) && services.openUrl)
-        services.openUrl("http://" + address);
+    if (IsCanonicalIPv4(address) && services.openUrl && !services.openUrl("http://" + address))
+        ShowMessage(LayoutMessage("OPENER_START_FAILED", "xdg-open"));
 }
 
 void CPelorinDlg::OnRefreshClicked() {
@@ -249,13 +346,42 @@ void CPelorinDlg::OnRefreshClicked() {
         services.sendSearch();
     ShowCountdown(kCountdownSeconds);
     SetButtonState(UI_STATE_SEARCHING);
+    searching = true;
     SetTimer(SEARCH_TIMER_ID, kSearchTimerPeriod);
 }
 
 void CPelorinDlg::OnStorageClicked() {
     const int row = GetSelectedRow();
-    if (row != -1 && services.openStorage)
-        services.openStorage(m_pDeviceList->ItemText(row, 1));
+    // A click while a run is still going is dropped: one opener per click burst.
+    if (row != -1 && services.storage)
+        services.storage->OpenDeviceStorageAsync(m_pDeviceList->ItemText(row, 1));
+}
+
+void CPelorinDlg::OnStorageDone() {
+    const std::optional<StorageOutcome> outcome = services.storage->TakeOutcome();
+    if (!outcome || !IsCanonicalIPv4(outcome->address))
+        return;
+    if (!outcome->refusedDisconnects.empty()) {
+        std::string shares;
+        for (const std::string& share : outcome->refusedDisconnects)
+            shares += (shares.empty() ? "" : ", ") + share;
+        ShowMessage(LayoutMessage("STORAGE_DISCONNECT_FAILED", shares));
+    } else if (!outcome->opened) {
+        ShowMessage(LayoutMessage("STORAGE_OPEN_FAILED", ServerPath(outcome->address)));
+    }
+}
+
+std::string CPelorinDlg::LayoutMessage(const std::string& id, const std::string& value) const {
+    std::string text = GetLayoutString(id);
+    const size_t at = text.find("%1");
+    if (at == std::string::npos)
+        return text.empty() ? value : text;
+    return text.replace(at, 2, value);
+}
+
+void CPelorinDlg::ShowMessage(const std::string& text) const {
+    if (services.showMessage)
+        services.showMessage(text);
 }
 
 void CPelorinDlg::OnDeviceListClick() {
@@ -285,6 +411,8 @@ void CPelorinDlg::OnCommand(int32_t childId, int32_t code) {
         {IDC_REFRESH_BUTTON, platform::BN_CLICKED, &CPelorinDlg::OnRefreshClicked},
         {IDC_STORAGE_BUTTON, platform::BN_CLICKED, &CPelorinDlg::OnStorageClicked},
         {IDC_DEVICE_LIST, platform::NM_CLICK, &CPelorinDlg::OnDeviceListClick},
+        // Keys change the selection too: the buttons follow it as after a click.
+        {IDC_DEVICE_LIST, platform::LVN_ITEMCHANGED, &CPelorinDlg::OnDeviceListClick},
         {IDC_DEVICE_LIST, platform::NM_DBLCLK, &CPelorinDlg::OnDeviceListDblClk},
     };
     for (const Route& route : kRoutes) {

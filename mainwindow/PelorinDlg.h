@@ -4,12 +4,17 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
 class CShowTextImageCtrl;
 class CStandardButton;
 class CStandardListCtrl;
+class DeviceSubscription;
+class ShareWindowOpener;
 class DeviceTable;
+struct DeviceChange;
 struct DeviceEntry;
 
 // The window's IDs: the dialog in the layout file and the controls it keeps.
@@ -39,19 +44,23 @@ inline constexpr int32_t SEARCH_TIMER_ID = 1;
 struct PelorinDlgServices {
     DeviceTable* table = nullptr;
     std::function<void()> sendSearch;
-    // Log In: an http:// address made from a dotted IPv4 address.
-    std::function<void(const std::string& url)> openUrl;
-    // My Storage for a device address.
-    std::function<void(const std::string& address)> openStorage;
+    // Log In: an http:// address made from a dotted IPv4 address. False when no
+    // program could be started for it.
+    std::function<bool(const std::string& url)> openUrl;
+    // My Storage runs here; null leaves the button without effect.
+    ShareWindowOpener* storage = nullptr;
+    // Tells the user what went wrong (a message box).
+    std::function<void(const std::string& text)> showMessage;
     // Called after every change the user could see; empty when nobody listens.
     std::function<void()> onStateChanged;
 
     static PelorinDlgServices System();
 };
 
-// The device window: a list of the devices found, filled from copies of the device
-// table once a second during the ten seconds after each search, and the commands
-// Close, Log In, Refresh and My Storage.
+// The device window: a list of the devices found, kept equal to the device table
+// through its change notices (rows come, change and go as the devices do, during a
+// search and after it), a countdown of ten seconds after each search, and the
+// commands Close, Log In, Refresh and My Storage.
 class CPelorinDlg : public CBasicNoneBorderDlg {
 public:
     explicit CPelorinDlg(PelorinDlgServices services = PelorinDlgServices::System());
@@ -66,6 +75,9 @@ public:
     void InitDeviceList();
     void FillDeviceList();
     void UpdateDeviceList();
+    // Brings the rows in line with the table's changes; the selection stays with its
+    // device and in view.
+    void ApplyDeviceChanges(const std::vector<DeviceChange>& changes);
     void ShowCountdown(int seconds);
     void SetHintText(const std::string& text);
     // The first selected row, or -1.
@@ -94,6 +106,16 @@ protected:
 
 private:
     void AddDeviceRow(const DeviceEntry& entry);
+    void SetRowTexts(int32_t row, const DeviceEntry& entry);
+    int32_t FindDeviceRow(const DeviceEntry& entry) const;
+    void Subscribe();
+    void OnDeviceNotice();
+    void OnStorageDone();
+    // The layout string id with %1 replaced by value; value alone when the layout lacks it.
+    std::string LayoutMessage(const std::string& id, const std::string& value) const;
+    void ShowMessage(const std::string& text) const;
+    // After a search: the hint says so when it found nothing.
+    void ShowSearchResult();
     void StateChanged() const;
 
     PelorinDlgServices services;
@@ -104,4 +126,6 @@ private:
     CStandardButton* m_pRefreshButton = nullptr;
     CStandardButton* m_pStorageButton = nullptr;
     int m_nTickCount = 1;
+    bool searching = false;
+    std::unique_ptr<DeviceSubscription> subscription;
 };

@@ -1,37 +1,85 @@
 #include "mainwindow/ShareWindowOpener.h"
 
-#include <chrono>
+#include <sys/eventfd.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <system_error>
+#include <utility>
 
 #include "platform/netconn/SystemStoragePlatform.h"
 
+namespace {
+
+int MakeWakeFd() {
+    const int fd = eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+    if (fd < 0) {
+        throw std::system_error(errno, std::generic_category(), "eventfd");
+    }
+    return fd;
+}
+
+} // namespace
+
+ShareWindowOpener::ShareWindowOpener(platform::StoragePlatform& platform)
+    : platform_(platform), wakeFd_(MakeWakeFd()) {}
+
 ShareWindowOpener::~ShareWindowOpener() {
     Wait();
+    close(wakeFd_);
 }
 
 ShareWindowOpener& ShareWindowOpener::Instance() {
-    // The platform is made first, so it is destroyed after the opener's last thread.
+    // The platform is made first, so it is destroyed after the opener's thread.
     static ShareWindowOpener opener(platform::SystemStoragePlatform::Instance());
     return opener;
 }
 
-void ShareWindowOpener::OpenShareWindowAsync(const std::string& serverPath) {
+bool ShareWindowOpener::OpenDeviceStorageAsync(const std::string& address) {
+    if (!IsCanonicalIPv4(address)) {
+        return false;
+    }
     std::lock_guard lock(lock_);
-    std::erase_if(openings_, [](const std::future<void>& opening) {
-        return opening.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
-    });
-    openings_.push_back(std::async(std::launch::async, &ShareWindowOpener::OpenShareWindowThread, this, serverPath));
+    if (running_) {
+        return false;
+    }
+    if (thread_.joinable()) {
+        thread_.join(); // the last run has ended: only its thread is left
+    }
+    running_ = true;
+    thread_ = std::thread(&ShareWindowOpener::OpenShareWindowThread, this, address);
+    return true;
+}
+
+bool ShareWindowOpener::IsRunning() const {
+    std::lock_guard lock(lock_);
+    return running_;
+}
+
+std::optional<StorageOutcome> ShareWindowOpener::TakeOutcome() {
+    std::lock_guard lock(lock_);
+    uint64_t count = 0;
+    [[maybe_unused]] const ssize_t drained = read(wakeFd_, &count, sizeof count);
+    return std::exchange(outcome_, std::nullopt);
 }
 
 void ShareWindowOpener::Wait() {
-    std::vector<std::future<void>> openings;
+    std::thread thread;
     {
         std::lock_guard lock(lock_);
-        openings.swap(openings_);
+        thread.swap(thread_);
     }
-    // Leaving scope waits for each one, outside the lock the threads need.
+    if (thread.joinable()) {
+        thread.join();
+    }
 }
 
-void ShareWindowOpener::OpenShareWindowThread(const std::string& serverPath) {
+void ShareWindowOpener::OpenShareWindowThread(std::string address) {
+    StorageOutcome outcome = OpenDeviceStorage(platform_, address);
     std::lock_guard lock(lock_);
-    platform_.OpenServerPath(serverPath);
+    outcome_ = std::move(outcome);
+    running_ = false;
+    const uint64_t one = 1;
+    [[maybe_unused]] const ssize_t written = write(wakeFd_, &one, sizeof one);
 }

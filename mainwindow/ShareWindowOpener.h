@@ -1,20 +1,25 @@
 #pragma once
 
-#include <future>
 #include <mutex>
+#include <optional>
 #include <string>
-#include <vector>
+#include <thread>
+
+#include "mainwindow/StorageAccess.h"
 
 namespace platform {
 class StoragePlatform;
 }
 
-// Opens server paths in the file manager from short-lived threads of its own,
-// so the window thread never waits for the desktop.
+// Runs My Storage on a thread of its own, one run at a time, so the window keeps
+// painting and answering while windows close, shares go and the server opens. A
+// finished run makes WakeFd readable; the window's loop watches it and takes the
+// outcome. The platform is used by the opener's thread only.
 class ShareWindowOpener {
 public:
-    explicit ShareWindowOpener(platform::StoragePlatform& platform) : platform_(platform) {}
-    // Waits for the openings still running; each takes only a process start.
+    // Throws std::system_error when no wake-up descriptor can be had.
+    explicit ShareWindowOpener(platform::StoragePlatform& platform);
+    // Waits for the run in progress.
     ~ShareWindowOpener();
     ShareWindowOpener(const ShareWindowOpener&) = delete;
     ShareWindowOpener& operator=(const ShareWindowOpener&) = delete;
@@ -22,16 +27,24 @@ public:
     // The process-wide opener on the system's desktop, made on first use.
     static ShareWindowOpener& Instance();
 
-    // Starts a thread that opens `serverPath`. Each thread gets the path it was
-    // started for, so two quick runs for two devices open both devices.
-    void OpenShareWindowAsync(const std::string& serverPath);
-    // Returns once every opening started so far has ended.
+    // Starts My Storage for address. False, and nothing started, while a run is in
+    // progress (a second click never doubles the openers) or for an address that
+    // is not dotted IPv4.
+    bool OpenDeviceStorageAsync(const std::string& address);
+    bool IsRunning() const;
+    // Readable (eventfd) from the end of a run until TakeOutcome.
+    int WakeFd() const { return wakeFd_; }
+    std::optional<StorageOutcome> TakeOutcome();
+    // Returns once the run in progress has ended.
     void Wait();
 
 private:
-    void OpenShareWindowThread(const std::string& serverPath);
+    void OpenShareWindowThread(std::string address);
 
     platform::StoragePlatform& platform_;
-    std::mutex lock_;
-    std::vector<std::future<void>> openings_;
+    const int wakeFd_;
+    mutable std::mutex lock_;
+    std::thread thread_;
+    bool running_ = false;
+    std::optional<StorageOutcome> outcome_;
 };

@@ -10,7 +10,7 @@ class CPelorinDlg;
 //
 //   title Nimbrel
 //   size 328x245
-//   hint shown Searching new devices,please wait9s...
+//   hint shown Searching for devices, please wait 9s...
 //   control 2103 shown enabled          (one line per control the window keeps)
 //   row nas-one<TAB>192.168.1.20<TAB>NAS-100[<TAB>selected]   (top row first)
 std::string DescribeDialog(const CPelorinDlg& dialog);

@@ -1,10 +1,9 @@
 #include "mainwindow/StorageAccess.h"
 
-#include <arpa/inet.h>
-
-#include "mainwindow/ShareWindowOpener.h"
 #include "platform/netconn/DisconnectCommand.h"
 #include "platform/netconn/FileManagers.h"
+
+#include <iostream>
 
 namespace {
 
@@ -12,15 +11,31 @@ bool IsAddressCharacter(char c) {
     return (c >= '0' && c <= '9') || c == '.';
 }
 
-} // namespace
-
-bool IsCanonicalIPv4(std::string_view address) {
-    in_addr parsed{};
-    // inet_pton takes exactly four decimal parts of 0 to 255: no shorthand, no spaces.
-    // It stops at a NUL, which must therefore not hide a tail it never saw.
-    return address.size() <= 15 && address.find('\0') == address.npos &&
-           inet_pton(AF_INET, std::string(address).c_str(), &parsed) == 1;
+// Runs one disconnect and waits for it, so the share is not opened while it goes.
+void Disconnect(platform::StoragePlatform& platform, const platform::NetworkConnection& connection,
+                std::vector<std::string>& refused) {
+    const std::vector<std::string> command = platform::DisconnectCommand(connection);
+    const platform::CommandResult result = platform.RunCommand(command, kDisconnectWait);
+    const std::string& share = connection.localName.empty() ? connection.remoteName : connection.localName;
+    if (!result.started) {
+        std::cerr << "nimbrel: cannot start " << command.front() << " to disconnect " << share << "\n";
+    } else if (!result.finished) {
+        std::cerr << "nimbrel: " << command.front() << " for " << share << " still runs after "
+                  << kDisconnectWait.count() / 1000 << " s; going on\n";
+    } else if (result.exitStatus != 0) {
+        refused.push_back(share + " (" +
+                          (result.errorText.empty() ? "exit status " + std::to_string(result.exitStatus)
+                                                    : result.errorText) +
+                          ")");
+    }
 }
+
+// A program took the path: it ended well, or it still runs showing it.
+bool Took(const platform::CommandResult& result) {
+    return result.started && (!result.finished || result.exitStatus == 0);
+}
+
+} // namespace
 
 std::string ServerPath(std::string_view address) {
     return "smb://" + std::string(address) + "/";
@@ -47,10 +62,11 @@ void CloseShareWindows(platform::StoragePlatform& platform, std::string_view add
     }
 }
 
-void DeleteConnectionsToServer(platform::StoragePlatform& platform, std::string_view address) {
+void DeleteConnectionsToServer(platform::StoragePlatform& platform, std::string_view address,
+                               std::vector<std::string>& refused) {
     for (const platform::NetworkConnection& connection : platform.Connections()) {
         if (connection.server == address) {
-            platform.RunHiddenCommand(platform::DisconnectCommand(connection));
+            Disconnect(platform, connection, refused);
         }
     }
 }
@@ -61,21 +77,41 @@ std::vector<MappedDrive> FindMappedDrivesToServer(platform::StoragePlatform& pla
     return drives;
 }
 
-void DeleteMappedDrivesToServer(platform::StoragePlatform& platform, std::string_view address) {
+void DeleteMappedDrivesToServer(platform::StoragePlatform& platform, std::string_view address,
+                                std::vector<std::string>& refused) {
     for (const MappedDrive& drive : FindMappedDrivesToServer(platform, address)) {
         if (!drive.localName.empty()) {
-            platform.RunHiddenCommand(platform::DisconnectCommand(drive));
+            Disconnect(platform, drive, refused);
         }
     }
 }
 
-bool OpenDeviceStorage(platform::StoragePlatform& platform, ShareWindowOpener& opener, std::string_view address) {
+bool OpenServerPath(platform::StoragePlatform& platform, const std::string& path) {
+    // A session with nothing registered for smb:// makes xdg-open fail (exit 3);
+    // a file manager that speaks SMB may still be installed.
+    if (Took(platform.RunCommand({"xdg-open", path}, kOpenerWait))) {
+        return true;
+    }
+    for (const platform::FileManager& manager : platform::FileManagers()) {
+        if (Took(platform.RunCommand({std::string(manager.command), path}, kOpenerWait))) {
+            return true;
+        }
+    }
+    return false;
+}
+
+StorageOutcome OpenDeviceStorage(platform::StoragePlatform& platform, std::string_view address) {
+    StorageOutcome outcome;
+    outcome.address = address;
     if (!IsCanonicalIPv4(address)) {
-        return false;
+        return outcome;
     }
     CloseShareWindows(platform, address);
-    DeleteConnectionsToServer(platform, address);
-    DeleteMappedDrivesToServer(platform, address);
-    opener.OpenShareWindowAsync(ServerPath(address));
-    return true;
+    DeleteConnectionsToServer(platform, address, outcome.refusedDisconnects);
+    DeleteMappedDrivesToServer(platform, address, outcome.refusedDisconnects);
+    // Opened over a share that is still there, the file manager would show it stale.
+    if (outcome.refusedDisconnects.empty()) {
+        outcome.opened = OpenServerPath(platform, ServerPath(address));
+    }
+    return outcome;
 }

@@ -3,6 +3,7 @@
 #include "platform/gfx/Graphics.h"
 #include "platform/ui/ListView.h"
 
+#include <algorithm>
 #include <chrono>
 
 namespace {
@@ -71,11 +72,14 @@ void CStandardHeaderCtrl::DrawHeaderItems(platform::Surface& surface) {
     if (bgImage && !source.IsEmpty()) {
         graphics.DrawImage(*bgImage, source, client);
     }
-    DrawItems(graphics, 0, 4);
+    // A scroll bar beside the list hides the right end of the last column: its title
+    // is fitted to what shows, so a cut word never reads as a typo.
+    DrawItems(graphics, 0, 4, true);
 }
 
-void CStandardHeaderCtrl::DrawItems(platform::Graphics& graphics, int32_t offset, int32_t clipDrop) const {
-    const platform::TextFormat centred{platform::TextAlign::Center, platform::TextAlign::Center, false};
+void CStandardHeaderCtrl::DrawItems(platform::Graphics& graphics, int32_t offset, int32_t clipDrop,
+                                    bool fitVisible) const {
+    const platform::TextFormat centred{platform::TextAlign::Center, platform::TextAlign::Center, fitVisible};
     for (int32_t i = 0;; ++i) {
         const std::optional<std::string> title = ItemText(i);
         const std::optional<platform::Rect> r = ItemRect(i);
@@ -88,8 +92,13 @@ void CStandardHeaderCtrl::DrawItems(platform::Graphics& graphics, int32_t offset
         if (clipImage) {
             graphics.DrawImage(*clipImage, {r->right - offset, r->top + clipDrop});
         }
+        const int32_t left = r->left - offset;
+        const int32_t right = fitVisible ? std::min(r->right - offset, GetSize().width) : r->right - offset;
+        if (right <= left) {
+            continue;
+        }
         graphics.DrawText(HeaderTitle(*title), textFont,
-                          {double(r->left - offset), double(r->top + 3), double(r->Width()), double(r->Height() - 3)},
+                          {double(left), double(r->top + 3), double(right - left), double(r->Height() - 3)},
                           textColor, centred);
     }
 }

@@ -55,7 +55,9 @@ protected:
     void DrawHeaderItems(platform::Surface& surface) override;
     // The separator image at each item's right edge, clipDrop below the item's top, and
     // the titles centred; everything moved left by offset. Zero-width items draw nothing.
-    void DrawItems(platform::Graphics& graphics, int32_t offset, int32_t clipDrop) const;
+    // With fitVisible a title is centred in the part of its item the header shows and
+    // ends in an ellipsis when it does not fit there.
+    void DrawItems(platform::Graphics& graphics, int32_t offset, int32_t clipDrop, bool fitVisible = false) const;
     void OnMouseMove(const platform::Event& event) override;
     void OnMouseLeave() override;
 

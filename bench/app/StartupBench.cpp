@@ -10,6 +10,8 @@
 //  - wake-ups of every thread between countdowns: context switches counted over five
 //    seconds after the countdown ended.
 
+#include "bench/app/ProcessSupport.h"
+
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 
@@ -21,46 +23,16 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <spawn.h>
 #include <string>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
 
-extern char** environ;
-
 namespace {
 
+using namespace bench;
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
-
-std::string Title(Display* d, Window w) {
-    char* name = nullptr;
-    std::string title;
-    if (XFetchName(d, w, &name) && name) {
-        title = name;
-        XFree(name);
-    }
-    return title;
-}
-
-Window FindMapped(Display* d, const char* title) {
-    Window root = 0, parent = 0, *children = nullptr;
-    unsigned count = 0;
-    Window found = 0;
-    if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
-        for (unsigned i = 0; i < count && !found; ++i) {
-            XWindowAttributes a;
-            if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable &&
-                Title(d, children[i]) == title)
-                found = children[i];
-        }
-        if (children)
-            XFree(children);
-    }
-    return found;
-}
 
 struct Sample {
     int x, y;
@@ -77,20 +49,6 @@ std::vector<unsigned long> ReadSamples(Display* d, Window w) {
         pixels.push_back(XGetPixel(image, s.x, s.y));
     XDestroyImage(image);
     return pixels;
-}
-
-// A window may go away between finding and reading it; that is only a miss.
-int IgnoreXErrors(Display*, XErrorEvent*) { return 0; }
-
-pid_t Start(const std::string& program) {
-    pid_t pid = -1;
-    char* argv[] = {const_cast<char*>(program.c_str()), nullptr};
-    return posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv, environ) == 0 ? pid : -1;
-}
-
-void Stop(pid_t pid) {
-    kill(pid, SIGTERM);
-    waitpid(pid, nullptr, 0);
 }
 
 // Waits for the window and then for its settled look; the time since t0, or -1.

@@ -1,11 +1,16 @@
 #!/usr/bin/env bash
-# Start-up time, memory and idle wake-ups of the whole program, on Xvfb inside the
-# namespace lab with one simulated device answering:
+# Whole-process figures of the program, on Xvfb inside the namespace lab with one
+# simulated device answering:
 #
-#   scripts/lab run -- scripts/with-xvfb bench/app/startup.sh BUILD_DIR [RUNS]
+#   scripts/lab run -- scripts/with-xvfb bench/app/startup.sh BUILD_DIR [RUNS] [SAMPLES]
+#
+# First start-up time, memory and idle wake-ups (app_startup_bench, on the near
+# side); then how fast the window follows the network (app_live_bench, on the far
+# side, where it plays a device announcing itself to the program it starts).
 set -euo pipefail
 build=$1
 runs=${2:-15}
+samples=${3:-30}
 work=$(mktemp -d)
 sim_pid=
 trap '[ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
@@ -14,6 +19,14 @@ mkdir -p "$work/data" "$work/run"
 chmod 700 "$work/run"
 export XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/run
 
-ip netns exec "$LAB_NS_B" "$build/tools/nimbrel-nas-sim" --id B1 --host NAS-ONE --product HD100 &
+ip netns exec "$LAB_NS_B" "$build/tools/nimbrel-nas-sim" --id B1 --host NAS-ONE --product HD100 --notify &
 sim_pid=$!
 ip netns exec "$LAB_NS_A" env LC_ALL=en_US.UTF-8 "$build/bench/app/app_startup_bench" "$build/app/nimbrel" "$runs"
+
+cat > "$work/nimbrel" <<WRAP
+#!/bin/sh
+exec ip netns exec "$LAB_NS_A" env LC_ALL=en_US.UTF-8 "$build/app/nimbrel"
+WRAP
+chmod +x "$work/nimbrel"
+ip -n "$LAB_NS_B" addr add 10.77.0.5/24 dev "$LAB_DEV_B"
+ip netns exec "$LAB_NS_B" "$build/bench/app/app_live_bench" "$work/nimbrel" 10.77.0.5 "$sim_pid" "$samples"

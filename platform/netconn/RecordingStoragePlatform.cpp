@@ -1,19 +1,28 @@
 #include "platform/netconn/RecordingStoragePlatform.h"
 
+#include <algorithm>
+#include <thread>
+
 namespace platform {
 
 void RecordingStoragePlatform::CloseWindow(uint64_t id) {
     Record({"close", std::to_string(id)});
 }
 
-void RecordingStoragePlatform::RunHiddenCommand(const std::vector<std::string>& argv) {
+CommandResult RecordingStoragePlatform::RunCommand(const std::vector<std::string>& argv,
+                                                 std::chrono::milliseconds limit) {
     Step step{"run"};
     step.insert(step.end(), argv.begin(), argv.end());
     Record(std::move(step));
-}
-
-void RecordingStoragePlatform::OpenServerPath(const std::string& path) {
-    Record({"open", path});
+    const std::string program = argv.empty() ? std::string() : argv.front();
+    if (auto delay = slow.find(program); delay != slow.end()) {
+        std::this_thread::sleep_for(std::min(delay->second, limit));
+        if (delay->second > limit) {
+            return {true, false, -1, {}};
+        }
+    }
+    auto found = results.find(program);
+    return found == results.end() ? CommandResult{true, true, 0, {}} : found->second;
 }
 
 std::vector<RecordingStoragePlatform::Step> RecordingStoragePlatform::Steps() const {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <map>
 #include <mutex>
 
 #include "platform/netconn/StoragePlatform.h"
@@ -7,8 +8,10 @@
 namespace platform {
 
 // A desktop made of the windows and connections a test puts in. Every call that
-// would change something is recorded as one step: {"close", ID}, {"run", ARGV...}
-// or {"open", PATH}. Thread-safe, since the opening runs on a thread of its own.
+// would change something is recorded as one step: {"close", ID} or {"run", ARGV...}.
+// A command's result is the one results holds for its program (argv[0]); others
+// finish with status 0. Commands in slow take that long first. Thread-safe, since
+// My Storage runs on a thread of its own.
 class RecordingStoragePlatform : public StoragePlatform {
 public:
     using Step = std::vector<std::string>;
@@ -16,13 +19,14 @@ public:
     std::vector<DesktopWindow> windows;
     std::vector<NetworkConnection> connections;
     std::vector<NetworkConnection> mappedDrives;
+    std::map<std::string, CommandResult> results;
+    std::map<std::string, std::chrono::milliseconds> slow;
 
     std::vector<DesktopWindow> TopLevelWindows() override { return windows; }
     void CloseWindow(uint64_t id) override;
     std::vector<NetworkConnection> Connections() override { return connections; }
     std::vector<NetworkConnection> MappedDrives() override { return mappedDrives; }
-    void RunHiddenCommand(const std::vector<std::string>& argv) override;
-    void OpenServerPath(const std::string& path) override;
+    CommandResult RunCommand(const std::vector<std::string>& argv, std::chrono::milliseconds limit) override;
 
     std::vector<Step> Steps() const;
 

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
+
+#include "platform/shell/Launcher.h"
 
 namespace platform {
 
@@ -25,8 +28,8 @@ struct NetworkConnection {
     friend bool operator==(const NetworkConnection&, const NetworkConnection&) = default;
 };
 
-// What opening a device's network storage needs of the desktop. The window
-// operations belong to the UI thread; OpenServerPath may be called from any thread.
+// What opening a device's network storage needs of the desktop. One thread at a
+// time uses it: the one that runs My Storage.
 class StoragePlatform {
 public:
     virtual ~StoragePlatform() = default;
@@ -38,9 +41,8 @@ public:
     virtual std::vector<NetworkConnection> Connections() = 0;
     // Kernel SMB/CIFS mounts.
     virtual std::vector<NetworkConnection> MappedDrives() = 0;
-    virtual void RunHiddenCommand(const std::vector<std::string>& argv) = 0;
-    // Shows a server path such as smb://192.168.1.20/ in the file manager.
-    virtual void OpenServerPath(const std::string& path) = 0;
+    // Runs a command without a window and waits for its end, at most limit.
+    virtual CommandResult RunCommand(const std::vector<std::string>& argv, std::chrono::milliseconds limit) = 0;
 };
 
 } // namespace platform

@@ -44,12 +44,9 @@ std::vector<NetworkConnection> SystemStoragePlatform::MappedDrives() {
     return ReadCifsMounts(roots_.mountInfoPath);
 }
 
-void SystemStoragePlatform::RunHiddenCommand(const std::vector<std::string>& argv) {
-    platform::RunHiddenCommand(argv);
-}
-
-void SystemStoragePlatform::OpenServerPath(const std::string& path) {
-    OpenUrl(path);
+CommandResult SystemStoragePlatform::RunCommand(const std::vector<std::string>& argv,
+                                              std::chrono::milliseconds limit) {
+    return platform::RunCommand(argv, limit);
 }
 
 const x11::DesktopWindows* SystemStoragePlatform::Windows() {

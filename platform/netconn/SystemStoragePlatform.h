@@ -19,7 +19,7 @@ struct StorageRoots {
 };
 
 // The real desktop: X11 windows, the virtual file system's SMB connections,
-// kernel SMB mounts, hidden commands and xdg-open.
+// kernel SMB mounts and commands.
 class SystemStoragePlatform : public StoragePlatform {
 public:
     explicit SystemStoragePlatform(StorageRoots roots = StorageRoots::System());
@@ -32,8 +32,7 @@ public:
     void CloseWindow(uint64_t id) override;
     std::vector<NetworkConnection> Connections() override;
     std::vector<NetworkConnection> MappedDrives() override;
-    void RunHiddenCommand(const std::vector<std::string>& argv) override;
-    void OpenServerPath(const std::string& path) override;
+    CommandResult RunCommand(const std::vector<std::string>& argv, std::chrono::milliseconds limit) override;
 
 private:
     // The display connection, opened on first need; null while there is no display.

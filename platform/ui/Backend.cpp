@@ -2,6 +2,8 @@
 
 #include "platform/ui/TopLevelWindow.h"
 
+#include <poll.h>
+
 #include <algorithm>
 
 namespace platform {
@@ -17,12 +19,62 @@ Backend::~Backend() = default;
 
 Backend* Backend::Current() { return CurrentSlot().get(); }
 
+Rect MonitorHolding(const std::vector<Rect>& monitors, Point point, const Rect& screen) {
+    const auto found = std::find_if(monitors.begin(), monitors.end(), [point](const Rect& r) { return r.Contains(point); });
+    return found == monitors.end() ? screen : *found;
+}
+
+Rect Backend::MonitorAtPointer() const {
+    const Size screen = ScreenSize();
+    return {0, 0, screen.width, screen.height};
+}
+
 std::unique_ptr<Backend> Backend::Install(std::unique_ptr<Backend> backend) {
     std::swap(CurrentSlot(), backend);
     return backend;
 }
 
 void Backend::Post(std::function<void()> task) { posted_.push_back(std::move(task)); }
+
+void Backend::WatchFd(int fd, std::function<void()> onReadable) { watched_[fd] = std::move(onReadable); }
+
+void Backend::UnwatchFd(int fd) { watched_.erase(fd); }
+
+short Backend::PollWatched(int timeoutMs, int extraFd) {
+    std::vector<pollfd> fds;
+    fds.reserve(watched_.size() + 1);
+    if (extraFd >= 0) {
+        fds.push_back({extraFd, POLLIN, 0});
+    }
+    for (const auto& [fd, handler] : watched_) {
+        fds.push_back({fd, POLLIN, 0});
+    }
+    const size_t own = fds.size();
+    if (loopSource_) {
+        const int limit = loopSource_->Prepare(fds);
+        if (limit >= 0 && (timeoutMs < 0 || limit < timeoutMs)) {
+            timeoutMs = limit;
+        }
+    }
+    // Nothing to wait for, the time ran out, or a signal came: ready stays 0 or less.
+    const int ready = fds.empty() ? 0 : poll(fds.data(), fds.size(), timeoutMs);
+    const short extra = ready > 0 && extraFd >= 0 ? fds.front().revents : 0;
+    for (size_t i = 0; ready > 0 && i < own; ++i) {
+        const pollfd& polled = fds[i];
+        if (polled.fd == extraFd || !(polled.revents & POLLIN)) {
+            continue;
+        }
+        // A handler may end another watch (or its own): look each one up anew.
+        if (auto found = watched_.find(polled.fd); found != watched_.end()) {
+            const std::function<void()> handler = found->second;
+            handler();
+        }
+    }
+    if (loopSource_) {
+        loopSource_->Dispatch(fds);
+    }
+    return extra;
+}
 
 void Backend::PostIdle(std::function<void()> task) { idle_.push_back(std::move(task)); }
 

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <cstdint>
 #include <functional>
+#include <map>
 #include <memory>
 #include <span>
 #include <string>
@@ -25,6 +26,10 @@ enum class WindowKind : uint8_t {
     Borderless, // no decorations, still a task-bar window
     Popup,      // tooltips: not managed, never takes the focus
 };
+
+// The first of monitors that contains point; screen when none does (no monitors
+// known, or the point in a gap between them).
+Rect MonitorHolding(const std::vector<Rect>& monitors, Point point, const Rect& screen);
 
 // What a backend does for one top-level window.
 class NativeWindow {
@@ -62,6 +67,9 @@ public:
     virtual std::unique_ptr<NativeWindow> CreateNativeWindow(TopLevelWindow& owner, WindowKind kind) = 0;
     virtual UiTime Now() const = 0;
     virtual Size ScreenSize() const = 0;
+    // The monitor that holds the pointer, in screen coordinates; the whole screen
+    // where monitors are not known.
+    virtual Rect MonitorAtPointer() const;
     // Runs the event loop until done() holds. False when it stopped because nothing
     // could ever make done() hold (the headless backend with no timer and no task).
     virtual bool RunUntil(const std::function<bool()>& done) = 0;
@@ -84,8 +92,12 @@ public:
         // fds as Prepare left them, with what poll reported.
         virtual void Dispatch(std::vector<pollfd>& fds) = 0;
     };
-    // Null removes it. Backends without a wait of their own (headless) ignore it.
+    // Null removes it. Only waits that may block (not the headless backend's) run it.
     void SetLoopSource(LoopSource* source) { loopSource_ = source; }
+    // Runs onReadable on the UI loop whenever fd is readable (another thread's
+    // wake-up), until UnwatchFd. The handler must drain what made fd readable.
+    void WatchFd(int fd, std::function<void()> onReadable);
+    void UnwatchFd(int fd);
     TimerQueue& Timers() { return timers_; }
 
     // For TopLevelWindow.
@@ -102,17 +114,22 @@ protected:
     // True when a task ran.
     bool RunPostedTasks();
     bool RunIdleTasks();
-    LoopSource* GetLoopSource() const { return loopSource_; }
     void PaintAll();
     // Every backend's destructor calls this first: windows that outlive their backend
     // lose their native windows while the backend can still destroy them.
     void ReleaseNativeWindows();
     bool HasPostedTasks() const { return !posted_.empty(); }
+    // Waits up to timeoutMs (-1: no limit) until a watched descriptor or extraFd
+    // (-1: none) is readable, and runs the handlers of the watched ones that are;
+    // with a timeout other than 0 the loop source waits and dispatches too.
+    // Returns poll's revents of extraFd.
+    short PollWatched(int timeoutMs, int extraFd);
 
 private:
     TimerQueue timers_;
     std::vector<std::function<void()>> posted_;
     std::vector<std::function<void()>> idle_;
+    std::map<int, std::function<void()>> watched_;
     LoopSource* loopSource_ = nullptr;
     std::vector<TopLevelWindow*> topLevels_;
 };

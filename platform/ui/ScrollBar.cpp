@@ -60,7 +60,7 @@ void DrawArrowGlyph(Graphics& g, ScrollOrientation orientation, const Rect& box,
     const int32_t half = std::max(1, std::min(box.Width(), box.Height()) / 4);
     for (int32_t i = 0; i < half; ++i) {
         const int32_t reach = half - 1 - i; // narrow at the tip
-        const int32_t step = towardsStart ? i - half / 2 : half / 2 - i;
+        const int32_t step = towardsStart ? half / 2 - i : i - half / 2;
         if (orientation == ScrollOrientation::Vertical) {
             g.DrawLine({cx - reach, cy + step}, {cx + reach, cy + step}, color);
         } else {

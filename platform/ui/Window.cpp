@@ -372,4 +372,12 @@ intptr_t Window::Dispatch(const Event& event) {
 
 void Window::OnPaint(Surface&) {}
 
+void Window::OnMouseWheel(const Event& event) {
+    if (parent_) {
+        Event up = event;
+        up.point = ClientToParent(event.point);
+        parent_->Dispatch(up);
+    }
+}
+
 } // namespace platform

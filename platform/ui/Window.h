@@ -153,7 +153,9 @@ protected:
     virtual void OnMouseUp(const Event&) {}
     // Windows that do not care about double clicks see a second button down.
     virtual void OnDoubleClick(const Event& event) { OnMouseDown(event); }
-    virtual void OnMouseWheel(const Event&) {}
+    // A window that does not scroll hands the wheel to its parent (a list's scroll
+    // bar and header to the list).
+    virtual void OnMouseWheel(const Event& event);
     virtual void OnMouseHover(const Event&) {}
     virtual void OnMouseLeave() {}
     virtual void OnCaptureLost() {}

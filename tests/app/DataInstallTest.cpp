@@ -109,6 +109,7 @@ TEST_F(DataInstall, FailsWithoutAUsableBaseOrDataFolder) {
     }
     std::ofstream(DataFolder()) << "a file where the data folder belongs";
     EXPECT_FALSE(InstallDataFiles());
+    EXPECT_EQ(InstallProblem(), DataFolder().string() + ": a file that is not a folder is in the way");
 }
 
 TEST_F(DataInstall, AMissingDataHomeIsCreatedPrivate) {
@@ -128,6 +129,7 @@ TEST_F(DataInstall, AMissingDataHomeIsCreatedPrivate) {
 TEST_F(DataInstall, TheFirstFailingImageStopsTheRest) {
     fs::create_directories(DataFolder() / "Picture/logo.png");
     EXPECT_FALSE(InstallDataFiles());
+    EXPECT_EQ(InstallProblem(), (DataFolder() / "Picture/logo.png").string() + ": Is a directory");
     EXPECT_TRUE(fs::is_regular_file(LayoutFile()));
     EXPECT_TRUE(fs::is_regular_file(DataFolder() / "Picture/SearchDevice_BlackGround.bmp"));
     EXPECT_TRUE(fs::is_regular_file(DataFolder() / "Picture/Brush.png"));

@@ -96,7 +96,9 @@ TEST_F(StartUp, FailedInstallationSaysSoInTheLanguageOfTheLayout) {
         ScopedVariable all("LC_ALL", c.locale);
         const auto [code, err] = Start(platform::BackendKind::Headless);
         EXPECT_EQ(code, CPelorinApp::kExitFailure) << c.locale;
-        EXPECT_EQ(err, std::string("nimbrel: ") + c.message + "\n");
+        // The folder it could not make and why follow the message.
+        const std::string folder = (runtime.Path() / "file" / "share" / "OrvelSearchTools").string();
+        EXPECT_EQ(err, std::string("nimbrel: ") + c.message + "\n" + folder + ": Not a directory\n");
     }
 }
 

@@ -7,32 +7,28 @@
 set -euo pipefail
 build=$1
 here=$(cd "$(dirname "$0")" && pwd)
-source "$here/../script_support.sh"
+source "$here/lab_support.sh"
+# The buses' sockets and the launcher's settings stay in this test's own folders.
+mkdir -p "$work/config" "$work/cache"
+export XDG_CONFIG_HOME=$work/config XDG_CACHE_HOME=$work/cache
 
-# The buses and their sockets live in this test's own runtime folder.
-mkdir -p "$work/data" "$work/run"
-chmod 700 "$work/run"
-export XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/run NIMBREL_STATE_FILE=$work/state
-
-ip netns exec "$LAB_NS_B" "$build/tools/nimbrel-nas-sim" --ms 60000 --address 10.77.0.2 --id NAS-ONE \
-  --host NAS-ONE --vendor Vend --product HD100 --ready-file "$work/ready" &
+ip netns exec "$LAB_NS_B" "$sim" --ms 60000 --address 10.77.0.2 --id NAS-ONE --host NAS-ONE --vendor Vend \
+  --product HD100 --ready-file "$work/ready" &
 pids+=($!)
 wait_for 50 test -e "$work/ready" || fail "simulator did not start"
 
+export LAB_NS_A nimbrel work here
 status_of dbus-run-session -- bash -c '
   set -e
   gdbus call --session --dest org.a11y.Bus --object-path /org/a11y/bus \
     --method org.freedesktop.DBus.Properties.Set org.a11y.Status IsEnabled "<true>" > /dev/null
-  ip netns exec "$LAB_NS_A" env LC_ALL=en_US.UTF-8 "$1/app/nimbrel" 2> "$2/nimbrel.err" &
-  nimbrel=$!
+  ip netns exec "$LAB_NS_A" env LC_ALL=en_US.UTF-8 "$nimbrel" 2> "$work/nimbrel.err" &
+  program=$!
   set +e
-  /usr/bin/python3 "$3/nimbrel_a11y_check.py" "$2/state"
+  /usr/bin/python3 "$here/nimbrel_a11y_check.py" "$work/state"
   code=$?
-  kill $nimbrel 2> /dev/null
-  wait $nimbrel 2> /dev/null
-  exit $code' _ "$build" "$work" "$here" 2> "$work/session.err"
-if [ "$code" -ne 0 ]; then
-  cat "$work/nimbrel.err" "$work/session.err" >&2 || true
-  fail "the screen reader's view (exit $code)"
-fi
+  kill $program 2> /dev/null
+  wait $program 2> /dev/null
+  exit $code' 2> "$work/session.err"
+[ "$code" -eq 0 ] || fail "the screen reader's view (exit $code): $(cat "$work/session.err")"
 echo "nimbrel a11y test passed"

@@ -5,35 +5,16 @@
 # Usage: nimbrel_lab_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
-nimbrel=$build/app/nimbrel
-sim=$build/tools/nimbrel-nas-sim
-grab=$build/tests/app/nimbrel-screen-grab
+source "$(dirname "$0")/lab_support.sh"
 cursor=$build/tests/app/nimbrel-pointer-cursor
 
-source "$(dirname "$0")/../script_support.sh"
-
-fail() {
-  echo "FAIL: $*" >&2
-  [ -f "$work/state" ] && { echo "--- state file:" >&2; cat "$work/state" >&2; }
-  [ -f "$work/nimbrel.err" ] && { echo "--- nimbrel stderr:" >&2; cat "$work/nimbrel.err" >&2; }
-  exit 1
-}
-state_has() { grep -qxF -- "$1" "$work/state" 2>/dev/null; }
-
-# A private home for the program: data folder, lock, language, and a stub opener
-# first on PATH that records its arguments.
-mkdir -p "$work/data" "$work/run" "$work/bin"
-chmod 700 "$work/run"
+# A stub opener that records its arguments.
 cat > "$work/bin/xdg-open" <<STUB
 #!/bin/sh
 printf '[%s]' "\$@" >> "$work/xdg-open.log"
 echo >> "$work/xdg-open.log"
 STUB
 chmod +x "$work/bin/xdg-open"
-export XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/run
-export PATH=$work/bin:$PATH NIMBREL_STATE_FILE=$work/state
-# The program reads its language from the locale variables.
-in_a() { ip netns exec "$LAB_NS_A" env LC_ALL=en_US.UTF-8 "$@"; }
 
 # Two simulated devices on side B: one answers only the broadcast, one only SSDP.
 ip -n "$LAB_NS_B" addr add 10.77.0.3/24 dev "$LAB_DEV_B"
@@ -69,8 +50,8 @@ wait_for 20 icon_is_16 || fail "no icon"
 
 # The first search: both devices listed during the countdown, newest on top;
 # after ten seconds the hint goes and only Refresh (and Close) are enabled.
-wait_for 50 state_has "hint shown Searching new devices,please wait9s..." || fail "countdown did not tick"
-wait_for 120 state_has "hint hidden Searching new devices,please wait1s..." || fail "countdown did not end"
+wait_for 50 state_has "hint shown Searching for devices, please wait 9s..." || fail "countdown did not tick"
+wait_for 120 state_has "hint hidden Searching for devices, please wait 1s..." || fail "countdown did not end"
 grep -c '^row ' "$work/state" | grep -qx 2 || fail "expected two rows"
 state_has "row NAS-ONE	10.77.0.2	HD100" || fail "row of NAS-ONE"
 state_has "row NAS-TWO	10.77.0.3	HD200" || fail "row of NAS-TWO"
@@ -81,7 +62,6 @@ done
 
 # Clicks go to the window's own coordinates: the buttons and rows of the layout.
 click() { xdotool mousemove $((wx + $1)) $((wy + $2)) click 1; }
-row_y() { echo $((50 + 1 + 14 + 8 + $1 * 16)); } # list top, border, 80 % header, half a row
 
 # The pointer shows a hand over a button, and the default cursor over the list.
 xdotool mousemove $((wx + 200)) $((wy + 120))
@@ -93,7 +73,7 @@ wait_for 20 bash -c "\"$cursor\" | grep -vxF \"\$(cat '$work/cursor-list')\" > '
 
 # Refresh empties the list and searches again; the devices come back one tick later.
 click 166 221
-wait_for 20 state_has "hint shown Searching new devices,please wait10s..." || fail "Refresh did not start a search"
+wait_for 20 state_has "hint shown Searching for devices, please wait 10s..." || fail "Refresh did not start a search"
 state_has "control 2108 shown disabled" || fail "Refresh stays enabled during the countdown"
 wait_for 30 bash -c "[ \$(grep -c '^row ' '$work/state') = 2 ]" || fail "devices did not come back after Refresh"
 

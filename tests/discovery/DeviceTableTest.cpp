@@ -1,4 +1,5 @@
 #include "discovery/DeviceTable.h"
+#include "tests/discovery/DiscoveryTestSupport.h"
 
 #include <gtest/gtest.h>
 
@@ -7,16 +8,7 @@
 
 namespace {
 
-DeviceEntry Device(const std::string& id, const std::string& ip, const std::string& host = "NAS",
-                   int kind = DEVICE_KIND_RESPONSE) {
-  DeviceEntry entry;
-  InitDeviceEntry(entry);
-  SetDeviceText(entry.device_id, id);
-  SetDeviceText(entry.ip_address, ip);
-  SetDeviceText(entry.host_name, host);
-  entry.kind = kind;
-  return entry;
-}
+using testnet::Device;
 
 std::vector<std::string> Ids(const DeviceTable& table) {
   std::vector<std::string> ids;
@@ -28,10 +20,10 @@ TEST(DeviceEntryTest, EmptyEntryAndEquality) {
   DeviceEntry entry;
   std::memset(&entry, 0x5a, sizeof entry);
   InitDeviceEntry(entry);
-  EXPECT_EQ(DeviceText(entry.vendor), "");
-  EXPECT_EQ(entry.kind, 0);
-  EXPECT_EQ(entry.lifetime, 60);
-  EXPECT_EQ(entry.age, 0);
+  DeviceEntry zero;
+  std::memset(&zero, 0, sizeof zero);
+  zero.lifetime = 60;
+  EXPECT_EQ(std::memcmp(&entry, &zero, sizeof entry), 0) << "every text and integer is reset";
 
   DeviceEntry a = Device("A1", "10.0.0.1");
   DeviceEntry b = a;
@@ -81,25 +73,38 @@ TEST(DeviceTableTest, SameAddressReplacesInPlace) {
   EXPECT_EQ(table.CopyDevices()[0].kind, DEVICE_KIND_ALIVE);
 }
 
-TEST(DeviceTableTest, ByebyeRemovesFirstMatchOnlyAndOtherKindsDoNothing) {
+TEST(DeviceTableTest, ByebyeRemovesOnlyTheSendersOwnRowAndOtherKindsDoNothing) {
   DeviceTable table;
   table.OnDeviceFound(Device("A1", "10.0.0.1"));
   table.OnDeviceFound(Device("X", "10.0.0.2"));
   table.OnDeviceFound(Device("B1", "10.0.0.3"));
   table.OnDeviceFound(Device("X", "10.0.0.4"));
   for (int kind : {0, 3, 5, 255}) table.OnDeviceFound(Device("Z", "10.0.0.9", "NAS", kind));
-  table.OnDeviceFound(Device("x", "", "", DEVICE_KIND_BYEBYE));  // case-sensitive
-  table.OnDeviceFound(Device("unknown", "", "", DEVICE_KIND_BYEBYE));
+  table.OnDeviceFound(Device("x", "10.0.0.2", "", DEVICE_KIND_BYEBYE));  // case-sensitive
+  table.OnDeviceFound(Device("unknown", "10.0.0.2", "", DEVICE_KIND_BYEBYE));
+  // Another host cannot take a device away by naming its identifier.
+  table.OnDeviceFound(Device("A1", "10.0.0.3", "", DEVICE_KIND_BYEBYE));
   EXPECT_EQ(Ids(table), (std::vector<std::string>{"A1", "X", "B1", "X"}));
 
-  table.OnDeviceFound(Device("X", "", "", DEVICE_KIND_BYEBYE));
-  EXPECT_EQ(Ids(table), (std::vector<std::string>{"A1", "B1", "X"}));
-  EXPECT_EQ(DeviceText(table.CopyDevices()[2].ip_address), "10.0.0.4");
+  table.OnDeviceFound(Device("X", "10.0.0.4", "", DEVICE_KIND_BYEBYE));
+  EXPECT_EQ(Ids(table), (std::vector<std::string>{"A1", "X", "B1"}));
+  table.OnDeviceFound(Device("X", "10.0.0.2", "", DEVICE_KIND_BYEBYE));
+  EXPECT_EQ(Ids(table), (std::vector<std::string>{"A1", "B1"}));
 
   // Positions after the removal still lead to the right entries.
-  table.OnDeviceFound(Device("X2", "10.0.0.4"));
   table.OnDeviceFound(Device("B2", "10.0.0.3"));
+  table.OnDeviceFound(Device("X2", "10.0.0.4"));
   EXPECT_EQ(Ids(table), (std::vector<std::string>{"A1", "B2", "X2"}));
+}
+
+TEST(DeviceTableTest, AddressesNoDeviceCanHaveAreNeverListed) {
+  DeviceTable table;
+  for (const char* address : {"127.0.0.1", "0.0.0.0", "239.143.255.250", "255.255.255.255", "10.077.0.1", ""}) {
+    table.OnDeviceFound(Device("A1", address));
+  }
+  table.OnDeviceFound(Device("A1", "10.77.0.1"));
+  ASSERT_EQ(table.CopyDevices().size(), 1u);
+  EXPECT_EQ(DeviceText(table.CopyDevices()[0].ip_address), "10.77.0.1");
 }
 
 TEST(DeviceTableTest, ClearThenKnownDeviceAppendsAtTheEnd) {
@@ -124,7 +129,7 @@ TEST(DeviceTableTest, FullTableDropsNewAddressesButUpdatesKnownOnes) {
   ASSERT_EQ(devices.size(), DeviceTable::MaxDevices);
   EXPECT_EQ(DeviceText(devices.back().device_id), "UPDATED");
 
-  table.OnDeviceFound(Device("D0", "", "", DEVICE_KIND_BYEBYE));
+  table.OnDeviceFound(Device("D0", "10.1.0.0", "", DEVICE_KIND_BYEBYE));
   table.OnDeviceFound(Device("NEW", "10.9.9.9"));
   EXPECT_EQ(DeviceText(table.CopyDevices().back().device_id), "NEW");
 }

@@ -57,6 +57,17 @@ std::vector<int> FoundDevices::Handles() {
   return handles;
 }
 
+DeviceEntry Device(const std::string& id, const std::string& ip, const std::string& host,
+                   int kind) {
+  DeviceEntry entry;
+  InitDeviceEntry(entry);
+  SetDeviceText(entry.device_id, id);
+  SetDeviceText(entry.ip_address, ip);
+  SetDeviceText(entry.host_name, host);
+  entry.kind = kind;
+  return entry;
+}
+
 void SendUdp(const std::string& bytes, const std::string& to, int port, const std::string& from) {
   using boost::asio::ip::udp;
   boost::asio::io_context io;

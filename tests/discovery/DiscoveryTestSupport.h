@@ -33,6 +33,10 @@ class FoundDevices {
   std::vector<int> handles;
 };
 
+// An entry with these texts, as a worker would report it.
+DeviceEntry Device(const std::string& id, const std::string& ip, const std::string& host = "NAS",
+                   int kind = DEVICE_KIND_RESPONSE);
+
 // Sends bytes from a fresh socket (bound to from, port 0 when empty) to to:port.
 void SendUdp(const std::string& bytes, const std::string& to, int port, const std::string& from = "");
 

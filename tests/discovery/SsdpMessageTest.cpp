@@ -4,6 +4,8 @@
 
 #include <string>
 
+#include "discovery/Ipv4Address.h"
+
 namespace {
 
 const std::string Response =
@@ -127,14 +129,29 @@ TEST(SsdpMessageTest, MalformedMessagesAreDropped) {
   }
 }
 
-TEST(SsdpMessageTest, AddressesAreDottedIPv4Only) {
-  for (const char* good : {"0.0.0.0", "192.168.1.30", "255.255.255.255", "10.077.0.1"}) {
-    EXPECT_TRUE(IsDottedIPv4(good)) << good;
+TEST(SsdpMessageTest, AddressesFollowTheOneIPv4Rule) {
+  struct Case {
+    const char* text;
+    bool canonical;
+    bool device;
+  };
+  const Case cases[] = {
+      {"192.168.1.30", true, true},     {"10.77.0.1", true, true},        {"223.255.255.254", true, true},
+      {"0.0.0.0", true, false},         {"127.0.0.1", true, false},       {"127.1.2.3", true, false},
+      {"239.143.255.250", true, false}, {"255.255.255.255", true, false}, {"240.0.0.1", true, false},
+      {"10.077.0.1", false, false},     {"192.168.01.20", false, false},  {"", false, false},
+      {"1.2.3", false, false},          {"1.2.3.4.", false, false},       {"256.1.1.1", false, false},
+      {"1.2.3.4 ", false, false},       {"0x7f.0.0.1", false, false},     {"192.168.1.30/desc.xml", false, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsCanonicalIPv4(c.text), c.canonical) << c.text;
+    EXPECT_EQ(IsDeviceAddress(c.text), c.device) << c.text;
   }
-  for (const char* bad : {"", "1.2.3", "1.2.3.4.", ".1.2.3.4", "1..2.3", "256.1.1.1", "1.2.3.4444", "1.2.3.-4",
-                          "a.b.c.d", "1.2.3.4 ", "192.168.1.30/desc.xml\r\nSERVER"}) {
-    EXPECT_FALSE(IsDottedIPv4(bad)) << bad;
-  }
+  EXPECT_FALSE(IsCanonicalIPv4(std::string_view("1.2.3.4\0;reboot", 15)));
+
+  // A leading zero in LOCATION would make a second row for one device.
+  DeviceEntry entry;
+  EXPECT_FALSE(ParseSsdpMessage(Replace(Response, "192.168.1.30", "192.168.001.30"), "192.168.1.30", entry));
 }
 
 TEST(SsdpMessageTest, BinaryAndUnterminatedInputStaysInBounds) {

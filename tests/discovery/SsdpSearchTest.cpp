@@ -27,10 +27,14 @@ std::string Notify(const std::string& nts, const std::string& id = "0011-22") {
          "\r\nSERVER: NUXA/2.1, UPnP/1.0, VendorA/NAS-1/HD100\r\nUSN: uuid:" + id + "::upnp:rootdevice\r\n\r\n";
 }
 
-// Loopback carries the group in the private namespace.
+// The simulated device's own address; loopback addresses are never listed.
+const std::string DeviceAddress = "192.168.1.30";
+
+// Loopback carries the group and the device's address in the private namespace.
 void RequireLoopbackMulticast() {
   ASSERT_TRUE(testnet::RunIp({"link", "set", "lo", "multicast", "on"}));
   ASSERT_TRUE(testnet::RunIp({"route", "replace", "224.0.0.0/4", "dev", "lo"}));
+  ASSERT_TRUE(testnet::RunIp({"addr", "replace", DeviceAddress + "/32", "dev", "lo"}));
 }
 
 // A device's socket on the group port, sharing it with the worker.
@@ -111,14 +115,14 @@ TEST_F(SsdpSearchTest, AliveAddsAndByebyeRemovesThroughTheGroup) {
   CSearchDeviceMulticastThread worker(coordinator);
   worker.Init(nullptr, discovery::SsdpPort, false);
   DeviceTable table;
-  SendUdp(Notify("ssdp:alive"), discovery::MulticastGroup, discovery::SsdpPort, "127.0.0.1");
+  SendUdp(Notify("ssdp:alive"), discovery::MulticastGroup, discovery::SsdpPort, DeviceAddress);
   ASSERT_TRUE(found.WaitFor(1));
   table.OnDeviceFound(found.Entries()[0]);
   ASSERT_EQ(table.CopyDevices().size(), 1u);
-  EXPECT_EQ(DeviceText(table.CopyDevices()[0].ip_address), "127.0.0.1");
+  EXPECT_EQ(DeviceText(table.CopyDevices()[0].ip_address), DeviceAddress);
 
   // The same strings with another kind are news, not a repeat.
-  SendUdp(Notify("ssdp:byebye"), discovery::MulticastGroup, discovery::SsdpPort, "127.0.0.1");
+  SendUdp(Notify("ssdp:byebye"), discovery::MulticastGroup, discovery::SsdpPort, DeviceAddress);
   ASSERT_TRUE(found.WaitFor(2));
   EXPECT_EQ(found.Entries()[1].kind, DEVICE_KIND_BYEBYE);
   table.OnDeviceFound(found.Entries()[1]);

@@ -2,7 +2,10 @@
 
 #include "app/DataInstall.h"
 #include "discovery/DeviceTable.h"
+#include "mainwindow/ShareWindowOpener.h"
 #include "mainwindow/StateDump.h"
+#include "platform/netconn/FileManagers.h"
+#include "platform/netconn/RecordingStoragePlatform.h"
 #include "skin/BasicHeaderCtrl.h"
 #include "skin/BasicListCtrl.h"
 #include "skin/Buttons.h"
@@ -19,6 +22,7 @@
 
 using namespace std::chrono_literals;
 using platform::Point;
+using platform::VisibleRows;
 
 namespace {
 
@@ -48,11 +52,14 @@ protected:
     void SetUp() override { skin::test::InstallShippedEnglish(temp); }
 
     PelorinDlgServices Services() {
-        PelorinDlgServices services;
         services.table = &table;
         services.sendSearch = [this] { ++searches; };
-        services.openUrl = [this](const std::string& url) { urls.push_back(url); };
-        services.openStorage = [this](const std::string& address) { storages.push_back(address); };
+        services.openUrl = [this](const std::string& url) {
+            urls.push_back(url);
+            return openerStarts;
+        };
+        services.storage = &opener;
+        services.showMessage = [this](const std::string& text) { messages.push_back(text); };
         return services;
     }
     void Open() {
@@ -99,9 +106,22 @@ protected:
     void RunCountdown() { backend.Advance(10s); }
 
     DeviceTable table;
+    PelorinDlgServices services;
     int searches = 0;
     std::vector<std::string> urls;
-    std::vector<std::string> storages;
+    bool openerStarts = true;
+    std::vector<std::string> messages;
+    platform::RecordingStoragePlatform desktop;
+    ShareWindowOpener opener{desktop};
+    // The devices My Storage opened, once its runs have ended.
+    std::vector<std::string> Storages() {
+        opener.Wait();
+        std::vector<std::string> out;
+        for (const auto& step : desktop.Steps())
+            if (step.size() == 3 && step[1] == "xdg-open")
+                out.push_back(step[2].substr(6, step[2].size() - 7)); // smb://ADDRESS/
+        return out;
+    }
     std::unique_ptr<CPelorinDlg> dialog;
 };
 
@@ -121,7 +141,7 @@ TEST_F(MainWindow, OpensShapedTitledEmptyAndSearching) {
     EXPECT_TRUE(table.CopyDevices().empty());
     EXPECT_EQ(List().ItemCount(), 0);
     EXPECT_TRUE(HintShown());
-    EXPECT_EQ(HintText(), "Searching new devices,please wait10s...");
+    EXPECT_EQ(HintText(), "Searching for devices, please wait 10s...");
     EXPECT_TRUE(Enabled(IDC_CLOSE_BUTTON));
     for (int32_t id : {IDC_LOGIN_BUTTON, IDC_REFRESH_BUTTON, IDC_STORAGE_BUTTON})
         EXPECT_FALSE(Enabled(id)) << id;
@@ -133,7 +153,7 @@ TEST_F(MainWindow, OpensShapedTitledEmptyAndSearching) {
         int32_t width;
     } columns[] = {{"Host Name", platform::ColumnAlign::Left, 96},
                    {"IP Address", platform::ColumnAlign::Center, 122},
-                   {"Devcie Type", platform::ColumnAlign::Center, 88}};
+                   {"Device Type", platform::ColumnAlign::Center, 88}};
     for (int32_t i = 0; i < 3; ++i) {
         EXPECT_EQ(List().Column(i).heading, columns[i].heading);
         EXPECT_EQ(List().Column(i).align, columns[i].align);
@@ -144,48 +164,106 @@ TEST_F(MainWindow, OpensShapedTitledEmptyAndSearching) {
     EXPECT_EQ(List().Header().ClipWidth(), 1);
 }
 
-TEST_F(MainWindow, CountdownListsNewAddressesOnTicksOneToNine) {
+TEST_F(MainWindow, ListFollowsTheTableDuringAndAfterTheCountdown) {
     Open();
     for (const Device& d : {A, B, C})
         table.AddOrUpdateDevice(Entry(d));
-    backend.Advance(999ms);
-    EXPECT_EQ(List().ItemCount(), 0);
-    backend.Advance(1ms);
+    backend.Flush(); // the notice, not a tick, brings them in
     EXPECT_EQ(Addresses(), (std::vector<std::string>{C.address, B.address, A.address}));
-    EXPECT_EQ(HintText(), "Searching new devices,please wait9s...");
+    EXPECT_EQ(HintText(), "Searching for devices, please wait 10s...");
 
-    // Same address, new texts: the row stays as it was. A new device goes on top.
-    table.AddOrUpdateDevice(Entry({"renamed", A.address, "NAS-100"}));
+    // Same address, new texts: the row changes in place. A new device goes on top.
+    table.AddOrUpdateDevice(Entry({"renamed", A.address, "NAS-101"}));
     table.AddOrUpdateDevice(Entry({"late", "10.0.0.9", "X"}));
-    backend.Advance(1s);
+    backend.Flush();
     EXPECT_EQ(Addresses(), (std::vector<std::string>{"10.0.0.9", C.address, B.address, A.address}));
-    EXPECT_EQ(List().ItemText(3, 0), "nas-a");
+    EXPECT_EQ(List().ItemText(3, 0), "renamed");
+    EXPECT_EQ(List().ItemText(3, 2), "NAS-101");
 
-    backend.Advance(7s);
-    EXPECT_EQ(HintText(), "Searching new devices,please wait1s...");
-    EXPECT_TRUE(HintShown());
-    table.AddOrUpdateDevice(Entry({"too-late", "10.0.0.10", "X"})); // at 9 s: after the last update
-    backend.Advance(1s);
+    backend.Advance(9s + 500ms);
+    EXPECT_EQ(HintText(), "Searching for devices, please wait 1s...");
+    table.AddOrUpdateDevice(Entry({"at-9.5s", "10.0.0.10", "X"}));
+    backend.Advance(500ms);
     EXPECT_FALSE(HintShown());
-    EXPECT_EQ(List().ItemCount(), 4);
+    EXPECT_EQ(List().ItemText(0, 1), "10.0.0.10");
     EXPECT_EQ(dialog->TickCount(), 1);
     EXPECT_TRUE(Enabled(IDC_REFRESH_BUTTON));
     EXPECT_FALSE(Enabled(IDC_LOGIN_BUTTON));
     EXPECT_FALSE(Enabled(IDC_STORAGE_BUTTON));
-    // The countdown is over: no timer wakes the window any more.
-    backend.Advance(30s);
-    EXPECT_EQ(List().ItemCount(), 4);
+    // The countdown is over: no timer wakes the window any more, yet it still follows.
     EXPECT_EQ(backend.Timers().NextDeadline(), std::nullopt);
+    table.AddOrUpdateDevice(Entry({"announced", "10.0.0.11", "Y"}));
+    table.RemoveDevice("uuid:" + B.address, B.address);
+    backend.Flush();
+    EXPECT_EQ(Addresses(), (std::vector<std::string>{"10.0.0.11", "10.0.0.10", "10.0.0.9", C.address, A.address}));
 
     backend.Click(*dialog, ButtonPoint(IDC_REFRESH_BUTTON));
     EXPECT_EQ(searches, 2);
     EXPECT_EQ(List().ItemCount(), 0);
     EXPECT_TRUE(table.CopyDevices().empty());
-    EXPECT_EQ(HintText(), "Searching new devices,please wait10s...");
+    EXPECT_EQ(HintText(), "Searching for devices, please wait 10s...");
     EXPECT_FALSE(Enabled(IDC_REFRESH_BUTTON));
-    table.AddOrUpdateDevice(Entry({"too-late", "10.0.0.10", "X"}));
-    backend.Advance(1s);
+    table.AddOrUpdateDevice(Entry({"again", "10.0.0.10", "X"}));
+    backend.Flush();
     EXPECT_EQ(Addresses(), std::vector<std::string>{"10.0.0.10"});
+}
+
+TEST_F(MainWindow, SelectionStaysWithItsDeviceAndGoesWhenTheDeviceLeaves) {
+    Open();
+    for (int i = 0; i < 12; ++i)
+        table.AddOrUpdateDevice(Entry({"nas" + std::to_string(i), "10.0.1." + std::to_string(i), "X"}));
+    RunCountdown();
+    List().EnsureVisible(11);
+    backend.Flush();
+    const int32_t bottom = 11;
+    backend.Click(*dialog, RowPoint(bottom)); // 10.0.1.0, the first one found
+    ASSERT_EQ(List().ItemText(dialog->GetSelectedRow(), 1), "10.0.1.0");
+    ASSERT_TRUE(Enabled(IDC_LOGIN_BUTTON));
+
+    for (int i = 0; i < 3; ++i)
+        table.AddOrUpdateDevice(Entry({"new" + std::to_string(i), "10.0.2." + std::to_string(i), "X"}));
+    backend.Flush();
+    const int selected = dialog->GetSelectedRow();
+    ASSERT_EQ(selected, bottom + 3);
+    EXPECT_EQ(List().ItemText(selected, 1), "10.0.1.0");
+    EXPECT_EQ(List().SelectedCount(), 1);
+    const VisibleRows visible = platform::ComputeVisibleRows(List().TopIndex(), List().ItemCount(), List().RowHeight(),
+                                                             List().RowsArea().Height());
+    EXPECT_GE(selected, visible.first);
+    EXPECT_LT(selected, visible.first + visible.full);
+    EXPECT_TRUE(Enabled(IDC_LOGIN_BUTTON));
+
+    table.RemoveDevice("uuid:10.0.1.0", "10.0.1.0");
+    backend.Flush();
+    EXPECT_EQ(dialog->GetSelectedRow(), -1);
+    EXPECT_FALSE(Enabled(IDC_LOGIN_BUTTON));
+    EXPECT_FALSE(Enabled(IDC_STORAGE_BUTTON));
+    EXPECT_TRUE(Enabled(IDC_REFRESH_BUTTON));
+}
+
+TEST_F(MainWindow, SearchThatFindsNothingSaysSoUntilADeviceComes) {
+    Open();
+    RunCountdown();
+    EXPECT_TRUE(HintShown());
+    EXPECT_EQ(HintText(), "No device found. Check cable and firewall.");
+    table.AddOrUpdateDevice(Entry(A));
+    backend.Flush();
+    EXPECT_FALSE(HintShown());
+    table.RemoveDevice("uuid:" + A.address, A.address);
+    backend.Flush();
+    EXPECT_TRUE(HintShown());
+    backend.Click(*dialog, ButtonPoint(IDC_REFRESH_BUTTON));
+    EXPECT_EQ(HintText(), "Searching for devices, please wait 10s...");
+}
+
+TEST_F(MainWindow, IdleWindowHasNothingToWakeIt) {
+    Open();
+    RunCountdown();
+    EXPECT_EQ(backend.Timers().NextDeadline(), std::nullopt);
+    const int presents = backend.StateOf(*dialog).presents;
+    backend.Flush();
+    backend.Advance(60s);
+    EXPECT_EQ(backend.StateOf(*dialog).presents, presents);
 }
 
 TEST_F(MainWindow, ClicksInTheListEnableTheDeviceCommands) {
@@ -204,7 +282,7 @@ TEST_F(MainWindow, ClicksInTheListEnableTheDeviceCommands) {
     backend.Click(*dialog, ButtonPoint(IDC_LOGIN_BUTTON));
     backend.Click(*dialog, ButtonPoint(IDC_STORAGE_BUTTON));
     EXPECT_EQ(urls, std::vector<std::string>{"http://" + B.address});
-    EXPECT_EQ(storages, std::vector<std::string>{B.address});
+    EXPECT_EQ(Storages(), std::vector<std::string>{B.address});
 
     backend.Click(*dialog, EmptyListPoint());
     EXPECT_EQ(dialog->GetSelectedRow(), -1);
@@ -222,29 +300,87 @@ TEST_F(MainWindow, ClicksInTheListEnableTheDeviceCommands) {
     EXPECT_EQ(urls, (std::vector<std::string>{"http://" + B.address, "http://" + C.address}));
 }
 
+TEST_F(MainWindow, KeysMoveTheSelectionAndTheButtonsAndTheStateDumpFollow) {
+    int changes = 0;
+    std::string lastDump;
+    services.onStateChanged = [&] {
+        ++changes;
+        lastDump = DescribeDialog(*dialog);
+    };
+    Open();
+    for (const Device& d : {A, B, C})
+        table.AddOrUpdateDevice(Entry(d));
+    RunCountdown();
+    backend.Click(*dialog, RowPoint(0));
+    backend.Advance(1s);
+    using platform::Key;
+    const struct {
+        Key key;
+        int32_t row;
+    } steps[] = {{Key::Down, 1}, {Key::End, 2}, {Key::Up, 1}, {Key::Home, 0}, {Key::PageDown, 2}, {Key::PageUp, 0}};
+    for (const auto& step : steps) {
+        const int before = changes;
+        backend.KeyPress(*dialog, step.key);
+        EXPECT_EQ(dialog->GetSelectedRow(), step.row) << int(step.key);
+        EXPECT_GT(changes, before) << int(step.key);
+        EXPECT_NE(lastDump.find(List().ItemText(step.row, 1) + "\t" + List().ItemText(step.row, 2) + "\tselected"),
+                  std::string::npos)
+            << lastDump;
+    }
+    backend.Click(*dialog, EmptyListPoint());
+    EXPECT_NE(lastDump.find("control 2107 shown disabled"), std::string::npos);
+    backend.Advance(1s);
+    backend.KeyPress(*dialog, platform::Key::Down);
+    EXPECT_TRUE(Enabled(IDC_LOGIN_BUTTON));
+    EXPECT_TRUE(Enabled(IDC_STORAGE_BUTTON));
+    EXPECT_NE(lastDump.find("control 2109 shown enabled"), std::string::npos) << lastDump;
+}
+
+TEST_F(MainWindow, FailuresOfTheOpenersAreToldInTheLayoutsLanguage) {
+    Open();
+    table.AddOrUpdateDevice(Entry(A));
+    RunCountdown();
+    List().SetSelected(0, true);
+    openerStarts = false;
+    dialog->OnLoginClicked();
+    EXPECT_EQ(messages, std::vector<std::string>{"Could not start xdg-open. Install xdg-utils."});
+
+    // My Storage reports when its run ends, on the window's loop.
+    messages.clear();
+    desktop.mappedDrives = {{A.address, "//" + A.address + "/public", "/mnt/nas"}};
+    desktop.results["umount"] = {true, true, 32, "umount: /mnt/nas: target is busy."};
+    dialog->OnStorageClicked();
+    opener.Wait();
+    EXPECT_TRUE(messages.empty()) << "nothing before the loop runs";
+    backend.Flush();
+    EXPECT_EQ(messages, std::vector<std::string>{"Could not disconnect /mnt/nas (umount: /mnt/nas: target is busy.). "
+                                                 "Close the programs that use it and try again."});
+
+    messages.clear();
+    desktop.mappedDrives.clear();
+    desktop.results["xdg-open"] = {true, true, 3, ""};
+    for (const platform::FileManager& manager : platform::FileManagers())
+        desktop.results[std::string(manager.command)] = {};
+    dialog->OnStorageClicked();
+    opener.Wait();
+    backend.Flush();
+    EXPECT_EQ(messages, std::vector<std::string>{"No program on this computer could open smb://192.168.1.20/. Install "
+                                                 "gvfs-backends and a file manager such as Nautilus or Thunar."});
+}
+
 TEST_F(MainWindow, LogInUsesTheFirstSelectedRowAndOnlyAPlainAddress) {
     Open();
+    // The table refuses what is not a plain device address, so no such row reaches a command.
     for (const Device& d : {A, B, C, Device{"evil", "1.2.3.4 --new-window", "X"}, Device{"name", "nas.local", "X"}})
         table.AddOrUpdateDevice(Entry(d));
     RunCountdown();
-    ASSERT_EQ(List().ItemCount(), 5);
-    List().SetSelected(3, true); // B
-    List().SetSelected(4, true); // A
+    ASSERT_EQ(List().ItemCount(), 3);
+    List().SetSelected(1, true); // B
+    List().SetSelected(2, true); // A
     dialog->OnLoginClicked();
     dialog->OnStorageClicked();
     EXPECT_EQ(urls, std::vector<std::string>{"http://" + B.address});
-    EXPECT_EQ(storages, std::vector<std::string>{B.address});
-
-    urls.clear();
-    for (int32_t row : {0, 1}) { // nas.local, then the address with an option after it
-        List().SetSelected(3, false);
-        List().SetSelected(4, false);
-        List().SetSelected(row, true);
-        dialog->OnLoginClicked();
-        dialog->OnDeviceListDblClk();
-        List().SetSelected(row, false);
-    }
-    EXPECT_TRUE(urls.empty());
+    EXPECT_EQ(Storages(), std::vector<std::string>{B.address});
 }
 
 TEST_F(MainWindow, WithoutItsControlsTheWindowSendsNothingAndCommandsDoNothing) {
@@ -260,7 +396,7 @@ TEST_F(MainWindow, WithoutItsControlsTheWindowSendsNothingAndCommandsDoNothing) 
     dialog->UpdateDeviceList();
     EXPECT_EQ(searches, 0);
     EXPECT_TRUE(urls.empty());
-    EXPECT_TRUE(storages.empty());
+    EXPECT_TRUE(Storages().empty());
     EXPECT_EQ(dialog->GetSelectedRow(), -1);
     EXPECT_EQ(table.CopyDevices().size(), 1u);
     EXPECT_EQ(backend.Timers().NextDeadline(), std::nullopt);
@@ -355,7 +491,7 @@ TEST_F(MainWindow, StateDumpShowsWhatTheUserSees) {
     List().SetSelected(1, true);
     EXPECT_EQ(DescribeDialog(*dialog), "title Nimbrel\n"
                                        "size 328x245\n"
-                                       "hint shown Searching new devices,please wait9s...\n"
+                                       "hint shown Searching for devices, please wait 9s...\n"
                                        "control 2103 shown enabled\n"
                                        "control 2107 shown disabled\n"
                                        "control 2108 shown disabled\n"

@@ -4,7 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/ShareWindowOpener.h"
+#include "platform/netconn/FileManagers.h"
 #include "platform/netconn/RecordingStoragePlatform.h"
+
+#include <poll.h>
 
 using Steps = std::vector<platform::RecordingStoragePlatform::Step>;
 
@@ -47,13 +50,11 @@ TEST(StorageAccess, TextShowsTheServerOnlyAsAWholeAddress) {
 class StorageAccessRun : public testing::Test {
 protected:
     Steps Run(const std::string& address) {
-        EXPECT_TRUE(OpenDeviceStorage(platform_, opener_, address));
-        opener_.Wait();
+        EXPECT_TRUE(OpenDeviceStorage(platform_, address).opened);
         return platform_.Steps();
     }
 
     platform::RecordingStoragePlatform platform_;
-    ShareWindowOpener opener_{platform_};
 };
 
 // Two devices whose addresses are prefixes of each other, and a third, all with
@@ -90,7 +91,7 @@ TEST_F(StorageAccessNeighbours, ClosesRemovesAndOpensOnlyTheChosenDeviceInOrder)
                                        {"run", "gio", "mount", "-u", "smb://192.168.1.20/public"},
                                        {"run", "gio", "mount", "-u", "smb://192.168.1.20/"},
                                        {"run", "umount", "/mnt/nas"},
-                                       {"open", "smb://192.168.1.20/"},
+                                       {"run", "xdg-open", "smb://192.168.1.20/"},
                                    }));
 }
 
@@ -99,21 +100,32 @@ TEST_F(StorageAccessNeighbours, ShorterAddressDoesNotTouchTheLongerOne) {
                                       {"close", "6"},
                                       {"run", "gio", "mount", "-u", "smb://192.168.1.2/media"},
                                       {"run", "umount", "/mnt/media"},
-                                      {"open", "smb://192.168.1.2/"},
+                                      {"run", "xdg-open", "smb://192.168.1.2/"},
                                   }));
 }
 
 TEST_F(StorageAccessNeighbours, AddressThatIsNotDottedIPv4DoesNothing) {
+    ShareWindowOpener opener(platform_);
     for (const char* address : {"", "192.168.1", "192.168.1.20 ", "192.168.1.20/public", "$(reboot)", "-u"}) {
-        EXPECT_FALSE(OpenDeviceStorage(platform_, opener_, address)) << address;
+        EXPECT_FALSE(OpenDeviceStorage(platform_, address).opened) << address;
+        EXPECT_FALSE(opener.OpenDeviceStorageAsync(address)) << address;
     }
-    opener_.Wait();
+    opener.Wait();
     EXPECT_TRUE(platform_.Steps().empty());
+}
+
+TEST_F(StorageAccessNeighbours, ABusyShareIsReportedAndTheServerIsNotOpenedOverIt) {
+    platform_.results["umount"] = {true, true, 32, "umount: /mnt/nas: target is busy."};
+    const StorageOutcome outcome = OpenDeviceStorage(platform_, "192.168.1.20");
+    EXPECT_FALSE(outcome.opened);
+    EXPECT_EQ(outcome.refusedDisconnects,
+              std::vector<std::string>{"/mnt/nas (umount: /mnt/nas: target is busy.)"});
+    EXPECT_EQ(platform_.Steps().back(), (platform::RecordingStoragePlatform::Step{"run", "umount", "/mnt/nas"}));
 }
 
 TEST_F(StorageAccessRun, WithoutWindowsOrConnectionsTheShareOpensAtOnce) {
     platform_.windows = {{7, "nautilus", "Nautilus", "Home"}};
-    EXPECT_EQ(Run("192.168.1.20"), (Steps{{"open", "smb://192.168.1.20/"}}));
+    EXPECT_EQ(Run("192.168.1.20"), (Steps{{"run", "xdg-open", "smb://192.168.1.20/"}}));
 }
 
 TEST_F(StorageAccessRun, LongShareNamesStaySingleArguments) {
@@ -123,15 +135,57 @@ TEST_F(StorageAccessRun, LongShareNamesStaySingleArguments) {
     EXPECT_EQ(Run("192.168.1.20"), (Steps{
                                        {"run", "gio", "mount", "-u", "smb://192.168.1.20/" + share},
                                        {"run", "umount", "/mnt/" + share},
-                                       {"open", "smb://192.168.1.20/"},
+                                       {"run", "xdg-open", "smb://192.168.1.20/"},
                                    }));
 }
 
-TEST_F(StorageAccessRun, TwoQuickRunsOpenTheirOwnDevices) {
-    ASSERT_TRUE(OpenDeviceStorage(platform_, opener_, "192.168.1.20"));
-    ASSERT_TRUE(OpenDeviceStorage(platform_, opener_, "192.168.1.21"));
-    opener_.Wait();
-    Steps steps = platform_.Steps();
-    std::ranges::sort(steps);
-    EXPECT_EQ(steps, (Steps{{"open", "smb://192.168.1.20/"}, {"open", "smb://192.168.1.21/"}}));
+TEST_F(StorageAccessRun, WhenTheDesktopCannotOpenSmbTheFileManagersAreTriedInTurn) {
+    const std::string path = "smb://192.168.1.20/";
+    platform_.results["xdg-open"] = {true, true, 3, ""}; // nothing registered for smb://
+    platform_.results["nautilus"] = {false, false, -1, ""}; // not installed
+    platform_.results["nemo"] = {true, true, 1, "cannot open"};
+    EXPECT_EQ(Run("192.168.1.20"), (Steps{{"run", "xdg-open", path},
+                                          {"run", "nautilus", path},
+                                          {"run", "nemo", path},
+                                          {"run", "caja", path}}));
+
+    // Nothing takes it: every file manager was asked, and the outcome says so.
+    platform::RecordingStoragePlatform none;
+    none.results["xdg-open"] = {true, true, 3, ""};
+    for (const platform::FileManager& manager : platform::FileManagers())
+        none.results[std::string(manager.command)] = {false, false, -1, ""};
+    EXPECT_FALSE(OpenDeviceStorage(none, "192.168.1.20").opened);
+    EXPECT_EQ(none.Steps().size(), 1 + platform::FileManagers().size());
+    // A file manager still running at the end of the wait is showing the share.
+    none.results["thunar"] = {};
+    none.slow["thunar"] = kOpenerWait + std::chrono::seconds(1);
+    EXPECT_TRUE(OpenServerPath(none, path));
+}
+
+TEST_F(StorageAccessRun, OpenerRunsOffTheCallersThreadWaitsForTheDisconnectsAndIgnoresASecondClick) {
+    using namespace std::chrono_literals;
+    platform_.connections = {{"192.168.1.20", "smb://192.168.1.20/public"}};
+    platform_.slow["gio"] = 400ms;
+    ShareWindowOpener opener(platform_);
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(opener.OpenDeviceStorageAsync("192.168.1.20"));
+    EXPECT_FALSE(opener.OpenDeviceStorageAsync("192.168.1.20")) << "a second click while it runs";
+    EXPECT_FALSE(opener.OpenDeviceStorageAsync("192.168.1.21"));
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 200ms);
+    EXPECT_TRUE(opener.IsRunning());
+    EXPECT_FALSE(opener.TakeOutcome());
+
+    pollfd wake{opener.WakeFd(), POLLIN, 0};
+    ASSERT_EQ(poll(&wake, 1, 5000), 1);
+    EXPECT_GE(std::chrono::steady_clock::now() - start, 400ms);
+    EXPECT_EQ(platform_.Steps(), (Steps{{"run", "gio", "mount", "-u", "smb://192.168.1.20/public"},
+                                        {"run", "xdg-open", "smb://192.168.1.20/"}}));
+    const std::optional<StorageOutcome> outcome = opener.TakeOutcome();
+    ASSERT_TRUE(outcome);
+    EXPECT_TRUE(outcome->opened);
+    EXPECT_EQ(poll(&wake, 1, 0), 0) << "taking the outcome ends the wake-up";
+
+    ASSERT_TRUE(opener.OpenDeviceStorageAsync("192.168.1.21")) << "free again once it ended";
+    opener.Wait();
+    EXPECT_EQ(opener.TakeOutcome()->address, "192.168.1.21");
 }

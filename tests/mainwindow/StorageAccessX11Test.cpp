@@ -36,7 +36,9 @@ TEST(StorageAccessOnX11, ClosesTheDevicesWindowsRemovesItsConnectionsAndOpensIt)
     {
         platform::SystemStoragePlatform platform({(root / "gvfs").string(), (root / "mountinfo").string()});
         ShareWindowOpener opener(platform);
-        ASSERT_TRUE(OpenDeviceStorage(platform, opener, "192.168.1.20"));
+        ASSERT_TRUE(opener.OpenDeviceStorageAsync("192.168.1.20"));
+        opener.Wait();
+        EXPECT_TRUE(opener.TakeOutcome()->opened);
     }
 
     EXPECT_EQ(desktop->CloseRequests(), (std::vector<TestDesktop::CloseRequest>{{device, 2}}));

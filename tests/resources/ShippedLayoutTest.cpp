@@ -21,7 +21,9 @@ struct Variant {
     const char* hintText;          // 2106
     std::array<const char*, 3> buttons;
     std::array<const char*, 9> ctrlDiscrip;
-    std::array<const char*, 4> strings; // name, address and type columns; waiting message
+    // Name, address and type columns; waiting message; nothing found; failed disconnect,
+    // failed opening of a share, opener not started.
+    std::array<const char*, 8> strings;
 };
 
 const char* const kSimplifiedDiscrip[] = {"LOG图片显示", "对话框标题栏", "关闭按钮", "设备列表标题", "设备列表栏",
@@ -29,21 +31,31 @@ const char* const kSimplifiedDiscrip[] = {"LOG图片显示", "对话框标题栏
 
 const Variant kVariants[] = {
     {150, "Search Device", "Search Device Windows", "244,245,247", "30,4,270,25", "Device List", "10,194,280,15",
-     "Searching new devices,please wait\u2026", {"Log In", "Refresh", "My Storage"},
+     "Searching for devices, please wait\u2026", {"Log In", "Refresh", "My Storage"},
      {"LOG Image Show", "Dialog Title", "Close Button", "Device List Title", "Device List Show", "",
       "Log In Button", "Refresh Button", "My Storage Button"},
-     {"Host Name", "IP Address", "Devcie Type", "Searching new devices,please wait"}},
+     {"Host Name", "IP Address", "Device Type", "Searching for devices, please wait ",
+      "No device found. Check cable and firewall.",
+      "Could not disconnect %1. Close the programs that use it and try again.",
+      "No program on this computer could open %1. Install gvfs-backends and a file manager such as Nautilus or Thunar.",
+      "Could not start %1. Install xdg-utils."}},
     {149, "Nimbrel", "搜索工具窗口", "6,65,105", "30,4,200,25", "设备列表", "10,194,224,15",
-     "正在刷新设备列表,请等待...", {"登 陆", "刷 新", "我的存储"},
+     "正在刷新设备列表，请等待……", {"登录", "刷新", "我的存储"},
      {kSimplifiedDiscrip[0], kSimplifiedDiscrip[1], kSimplifiedDiscrip[2], kSimplifiedDiscrip[3],
       kSimplifiedDiscrip[4], kSimplifiedDiscrip[5], kSimplifiedDiscrip[6], kSimplifiedDiscrip[7],
       kSimplifiedDiscrip[8]},
-     {"主机名称", "IP地址", "设备类型", "正在刷新设备列表,请等待"}},
-    {151, "搜尋設備", "搜索工具窗口", "244,245,247", "30,4,200,25", "設備明細", "10,194,280,15",
-     "正在重新整理設備明細,請等待...", {"登 錄", "重新整理", "我的儲存"},
+     {"主机名称", "IP地址", "设备类型", "正在刷新设备列表，请等待 ", "未找到设备。请检查网线和防火墙。",
+      "无法断开 %1。请关闭正在使用它的程序后重试。",
+      "本机没有能打开 %1 的程序。请安装 gvfs-backends 和文件管理器（如 Nautilus 或 Thunar）。",
+      "无法启动 %1。请安装 xdg-utils。"}},
+    {151, "搜尋裝置", "搜索工具窗口", "244,245,247", "30,4,200,25", "裝置清單", "10,194,280,15",
+     "正在重新整理裝置清單，請稍候……", {"登入", "重新整理", "我的儲存空間"},
      {kSimplifiedDiscrip[0], kSimplifiedDiscrip[1], "關閉按钮", kSimplifiedDiscrip[3], kSimplifiedDiscrip[4],
       kSimplifiedDiscrip[5], kSimplifiedDiscrip[6], kSimplifiedDiscrip[7], kSimplifiedDiscrip[8]},
-     {"主機名稱", "IP地址", "設備型號", "正在重新整理設備明細,請等待"}},
+     {"主機名稱", "IP位址", "裝置型號", "正在重新整理裝置清單，請稍候 ", "找不到裝置。請檢查網路線和防火牆。",
+      "無法中斷 %1 的連線。請關閉正在使用它的程式後再試一次。",
+      "這部電腦上沒有能開啟 %1 的程式。請安裝 gvfs-backends 與檔案管理員（例如 Nautilus 或 Thunar）。",
+      "無法啟動 %1。請安裝 xdg-utils。"}},
 };
 
 platform::Rect RectOf(const char* xywh) {
@@ -128,6 +140,10 @@ DialogInfo Expected(const Variant& v, const std::string& base) {
         {"SEARCH_DEVICE_LIST_HEADER_FONT_SIZE", "12"},
         {"SEARCH_DEVICE_LIST_HEADER_FONT_COLOR", "244,245,247"},
         {"SEARCH_DEVICE_WATI_TIME_WARNING", v.strings[3]},
+        {"SEARCH_DEVICE_NONE_FOUND", v.strings[4]},
+        {"STORAGE_DISCONNECT_FAILED", v.strings[5]},
+        {"STORAGE_OPEN_FAILED", v.strings[6]},
+        {"OPENER_START_FAILED", v.strings[7]},
     };
     return info;
 }
@@ -147,7 +163,7 @@ TEST(ShippedLayouts, ReadIntoTheRecordsOfEachVariant) {
         ASSERT_TRUE(ReadLayoutFile(info, path, 201, "Standard"));
         const DialogInfo expected = Expected(variant, base);
         ASSERT_EQ(info.ctrlInfoMap.size(), 9u);
-        ASSERT_EQ(info.stringInfoMap.size(), 7u);
+        ASSERT_EQ(info.stringInfoMap.size(), 11u);
         for (const auto& [id, ctrl] : expected.ctrlInfoMap) {
             EXPECT_EQ(info.ctrlInfoMap[id].CtrlText, ctrl.CtrlText) << id;
             EXPECT_EQ(info.ctrlInfoMap[id].CtrlDiscrip, ctrl.CtrlDiscrip) << id;

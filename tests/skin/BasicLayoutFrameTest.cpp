@@ -108,7 +108,7 @@ TEST_F(LayoutFrameTest, ControlsGetTheirRecordsSkinPlaceAndState) {
 
     EXPECT_EQ(logo->ImageWidth(), 16);
     EXPECT_TRUE(logo->SkinText().empty()); // an image control takes no text
-    EXPECT_EQ(hint->SkinText(), "Searching new devices,please wait…");
+    EXPECT_EQ(hint->SkinText(), "Searching for devices, please wait…");
     EXPECT_EQ(hint->TextOffSet(), (platform::Point{15, 1}));
     EXPECT_GT(hint->ImageWidth(), 0);
 }

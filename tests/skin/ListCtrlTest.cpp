@@ -1,4 +1,5 @@
 #include "skin/BasicHeaderCtrl.h"
+#include "platform/ui/ScrollBar.h"
 #include "skin/BasicListCtrl.h"
 
 #include "tests/skin/SkinTestSupport.h"
@@ -136,6 +137,27 @@ TEST_F(ListCtrlTest, ZeroWidthColumnGetsNeitherDividerNorTitle) {
     list->InsertColumn(1, "", platform::ColumnAlign::Left, 100);
     const platform::Surface shot = backend.Snapshot(header);
     EXPECT_EQ(InkBounds(shot, kHeaderFill), (Rect{100, 4, 101, std::min(16, shot.Height())}));
+}
+
+TEST_F(ListCtrlTest, TitleOfAColumnCutByTheScrollBarEndsInsideTheHeader) {
+    CStandardHeaderCtrl& header = list->Header();
+    header.SetBGImage(HeaderImage(), 1, 0, 0);
+    list->SetHeaderFont("DejaVu Sans", 12);
+    list->SetHeaderTextColor("255,255,255");
+    list->InsertColumn(0, "Host Name", platform::ColumnAlign::Left, 96);
+    list->InsertColumn(1, "IP Address", platform::ColumnAlign::Center, 122);
+    list->InsertColumn(2, "Device Type", platform::ColumnAlign::Center, 88);
+    for (int i = 0; i < 20; ++i)
+        list->InsertItem(0, "row");
+    ASSERT_TRUE(list->VerticalScrollBar().IsVisible());
+    const platform::Surface shot = backend.Snapshot(header);
+    ASSERT_LT(shot.Width(), 96 + 122 + 88);
+    // Shortened with an ellipsis inside the visible part, not cut off at the edge.
+    platform::Surface last(shot.Width() - 218, shot.Height());
+    last.CopyFrom(shot, {218, 0, shot.Width(), shot.Height()}, {0, 0});
+    const Rect ink = InkBounds(last, kHeaderFill);
+    ASSERT_FALSE(ink.IsEmpty());
+    EXPECT_LT(ink.right, last.Width() - 1);
 }
 
 TEST_F(ListCtrlTest, MissingHeaderImagesStillWriteTheTitles) {

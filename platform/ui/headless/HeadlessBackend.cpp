@@ -55,6 +55,9 @@ std::unique_ptr<NativeWindow> HeadlessBackend::CreateNativeWindow(TopLevelWindow
 }
 
 void HeadlessBackend::Settle() {
+    // Wake-ups of other threads are taken as they are, without waiting: tests
+    // make their changes first and settle afterwards.
+    PollWatched(0, -1);
     do {
         while (RunPostedTasks()) {
         }

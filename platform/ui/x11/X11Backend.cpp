@@ -7,6 +7,7 @@
 #include <X11/Xatom.h>
 #include <X11/Xcursor/Xcursor.h>
 #include <X11/cursorfont.h>
+#include <X11/extensions/Xrandr.h>
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
 
@@ -124,6 +125,9 @@ constexpr int32_t kWheelNotch = 120;
 } // namespace
 
 std::unique_ptr<Backend> CreateX11Backend(const char* displayName) {
+    // My Storage closes file-manager windows over a connection of its own from its
+    // own thread; Xlib's shared state must be locked before the first connection.
+    XInitThreads();
     Display* display = XOpenDisplay(displayName);
     if (!display) {
         return nullptr;
@@ -220,6 +224,29 @@ Size X11Backend::ScreenSize() const {
     return {DisplayWidth(display_, screen), DisplayHeight(display_, screen)};
 }
 
+Rect X11Backend::MonitorAtPointer() const {
+    const ::Window root = DefaultRootWindow(display_);
+    ::Window rootReturn = 0, child = 0;
+    int x = 0, y = 0, winX = 0, winY = 0;
+    unsigned mask = 0;
+    const Size size = ScreenSize();
+    const Rect screen{0, 0, size.width, size.height};
+    int eventBase = 0, errorBase = 0;
+    if (!XQueryPointer(display_, root, &rootReturn, &child, &x, &y, &winX, &winY, &mask) ||
+        !XRRQueryExtension(display_, &eventBase, &errorBase)) {
+        return screen;
+    }
+    int count = 0;
+    std::vector<Rect> monitors;
+    if (XRRMonitorInfo* info = XRRGetMonitors(display_, root, True, &count)) {
+        for (int i = 0; i < count; ++i) {
+            monitors.push_back(Rect::FromXYWH(info[i].x, info[i].y, info[i].width, info[i].height));
+        }
+        XRRFreeMonitors(info);
+    }
+    return MonitorHolding(monitors, {x, y}, screen);
+}
+
 bool X11Backend::HasWindowManager() const {
     const ::Window root = DefaultRootWindow(display_);
     const auto check = LongProperty(display_, root, atoms_.netSupportingWmCheck, XA_WINDOW);
@@ -231,12 +258,15 @@ bool X11Backend::HasWindowManager() const {
     return !self.empty() && self[0] == check[0];
 }
 
-bool X11Backend::WindowManagerMoves() const {
+bool X11Backend::WindowManagerMoves() const { return WindowManagerSupports("_NET_WM_MOVERESIZE"); }
+
+bool X11Backend::WindowManagerSupports(const char* hint) const {
     if (!HasWindowManager()) {
         return false;
     }
     const auto supported = LongProperty(display_, DefaultRootWindow(display_), atoms_.netSupported, XA_ATOM);
-    return std::find(supported.begin(), supported.end(), long(atoms_.netWmMoveResize)) != supported.end();
+    const long atom = long(XInternAtom(display_, hint, False));
+    return std::find(supported.begin(), supported.end(), atom) != supported.end();
 }
 
 void X11Backend::SendToRoot(::Window about, Atom type, long l0, long l1, long l2, long l3, long l4) const {
@@ -313,20 +343,8 @@ bool X11Backend::WaitForWork() {
         const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - Now());
         timeout = int(std::clamp<long long>(wait.count(), 0, 60'000));
     }
-    std::vector<pollfd> fds{{ConnectionNumber(display_), POLLIN, 0}};
-    LoopSource* source = GetLoopSource();
-    if (source) {
-        const int limit = source->Prepare(fds);
-        if (limit >= 0 && (timeout < 0 || limit < timeout)) {
-            timeout = limit;
-        }
-    }
-    const int ready = poll(fds.data(), fds.size(), timeout);
-    const bool lost = ready > 0 && (fds[0].revents & (POLLERR | POLLHUP | POLLNVAL));
-    if (source) {
-        source->Dispatch(fds);
-    }
-    return !lost;
+    const short display = PollWatched(timeout, ConnectionNumber(display_));
+    return !(display & (POLLERR | POLLHUP | POLLNVAL));
 }
 
 bool X11Backend::RunUntil(const std::function<bool()>& done) {

@@ -29,6 +29,7 @@ public:
     std::unique_ptr<NativeWindow> CreateNativeWindow(TopLevelWindow& owner, WindowKind kind) override;
     UiTime Now() const override { return UiClock::now(); }
     Size ScreenSize() const override;
+    Rect MonitorAtPointer() const override;
     bool RunUntil(const std::function<bool()>& done) override;
     bool SendToWindowTitled(const std::string& title, uint32_t message, intptr_t wParam,
                             intptr_t lParam) override;
@@ -39,6 +40,8 @@ public:
     // A window manager that offers _NET_WM_MOVERESIZE is running.
     bool WindowManagerMoves() const;
     bool HasWindowManager() const;
+    // A window manager runs and lists the named hint in _NET_SUPPORTED.
+    bool WindowManagerSupports(const char* hint) const;
     void SendToRoot(::Window about, Atom type, long l0, long l1, long l2, long l3, long l4) const;
 
     // The cursor theme's hand (made on first use), None for the default arrow.

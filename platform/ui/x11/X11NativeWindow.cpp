@@ -20,6 +20,8 @@ constexpr long kMoveResizeMove = 8;
 constexpr long kStateRemove = 0;
 constexpr long kStateAdd = 1;
 constexpr long kSourceApplication = 1;
+constexpr long kSourcePager = 2;
+constexpr long kStackAbove = Above;
 
 // The Motif hints that ask the window manager for no decorations.
 struct MotifHints {
@@ -179,6 +181,14 @@ void X11NativeWindow::GrabPointer(bool grab) {
 }
 
 void X11NativeWindow::Raise() {
+    if (backend_.WindowManagerSupports("_NET_RESTACK_WINDOW")) {
+        // A managed window is stacked by its manager, which may ignore our own
+        // restacking; a pager's request to put it above all is always honoured, and
+        // neither restores a minimised window nor moves the focus.
+        backend_.SendToRoot(window_, XInternAtom(display_, "_NET_RESTACK_WINDOW", False), kSourcePager, None,
+                            kStackAbove, 0, 0);
+        return;
+    }
     XRaiseWindow(display_, window_);
     if (backend_.HasWindowManager()) {
         // Above everything, then back among the others: on top, focus left where it was.

@@ -9,6 +9,7 @@
 
 #include "discovery/SearchCoordinator.h"
 #include "discovery/SearchDeviceMulticastThread.h"
+#include "discovery/Ipv4Address.h"
 #include "discovery/SsdpMessage.h"
 
 namespace {
@@ -18,7 +19,7 @@ int CheckEntry(const DeviceEntry* entry, int) {
                             entry->extra_info, entry->os_version, entry->vendor}) {
     if (strnlen(field, DeviceTextSize) >= DeviceTextSize) __builtin_trap();
   }
-  if (!IsDottedIPv4(DeviceText(entry->ip_address))) __builtin_trap();
+  if (!IsCanonicalIPv4(DeviceText(entry->ip_address))) __builtin_trap();
   return 0;
 }
 

@@ -78,12 +78,37 @@ TEST(Launcher, UnknownProgramOrEmptyVectorIsNotStarted) {
     EXPECT_EQ(platform::Launch({""}), -1);
 }
 
-TEST(Launcher, HiddenCommandRunsAndGivesItsGraceTime) {
+TEST(Launcher, RunCommandWaitsForTheExitStatusAndTheErrorText) {
     StubCommands stubs({"umount"});
-    auto start = std::chrono::steady_clock::now();
-    platform::RunHiddenCommand({"umount", "/mnt/my share"});
-    EXPECT_GE(std::chrono::steady_clock::now() - start, 100ms);
-    EXPECT_EQ(stubs.Calls("umount", 1), std::vector<std::string>{"[/mnt/my share]"});
+    const platform::CommandResult stub = platform::RunCommand({"umount", "/mnt/my share"}, 5s);
+    EXPECT_TRUE(stub.started && stub.finished);
+    EXPECT_EQ(stub.exitStatus, 0);
+    EXPECT_EQ(stubs.Calls("umount"), std::vector<std::string>{"[/mnt/my share]"}) << "finished before it returned";
+
+    const platform::CommandResult busy =
+        platform::RunCommand({"sh", "-c", "echo 'umount: /mnt/nas: target is busy.' >&2; exit 32"}, 5s);
+    EXPECT_TRUE(busy.finished);
+    EXPECT_EQ(busy.exitStatus, 32);
+    EXPECT_EQ(busy.errorText, "umount: /mnt/nas: target is busy.");
+
+    EXPECT_FALSE(platform::RunCommand({"nimbrel-no-such-program"}, 5s).started);
+    EXPECT_EQ(platform::RunCommand({"sh", "-c", "kill -TERM $$"}, 5s).exitStatus, 128 + SIGTERM);
+}
+
+TEST(Launcher, RunCommandStopsWaitingAtTheLimitAndLeavesTheChildRunning) {
+    const auto start = std::chrono::steady_clock::now();
+    // A child that hands its standard error on to a grandchild still counts as ended.
+    const platform::CommandResult handedOn = platform::RunCommand({"sh", "-c", "sleep 3 & echo started >&2"}, 5s);
+    EXPECT_TRUE(handedOn.finished);
+    EXPECT_EQ(handedOn.errorText, "started");
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 2s);
+
+    const platform::CommandResult slow = platform::RunCommand({"sleep", "3"}, 300ms);
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_TRUE(slow.started);
+    EXPECT_FALSE(slow.finished);
+    EXPECT_GE(waited, 300ms);
+    EXPECT_LT(waited, 3s);
 }
 
 TEST(Launcher, OpenUrlHandsTheTargetToXdgOpen) {

@@ -206,6 +206,21 @@ TEST_F(ListViewTest, WheelAndScrollBarMoveByRowsWithinLimits) {
     EXPECT_EQ(list->HitTest({40, list->RowsArea().top + 1}), 1);
 }
 
+TEST_F(ListViewTest, WheelOverTheScrollBarOrTheHeaderScrollsTheList) {
+    AddRows(30);
+    backend->Flush();
+    const Rect bar = list->VerticalScrollBar().GetRect();
+    const Rect header = list->Header().GetRect();
+    ASSERT_TRUE(list->VerticalScrollBar().IsVisible());
+    for (const Point at : {Point{(bar.left + bar.right) / 2, (bar.top + bar.bottom) / 2},
+                           Point{(header.left + header.right) / 2, (header.top + header.bottom) / 2}}) {
+        list->SetTopIndex(0);
+        backend->Wheel(*top, list->ClientToParent(at), -120);
+        EXPECT_EQ(list->TopIndex(), ListView::kWheelRows) << at.x << "," << at.y;
+    }
+    EXPECT_TRUE(top->commands.empty());
+}
+
 TEST_F(ListViewTest, PaintsSelectionGridAndOnlyRowsInView) {
     AddRows(3);
     backend->Click(*top, RowPoint(1));

@@ -112,6 +112,41 @@ TEST_F(ScrollBarInput, ArrowsAndTrackSendLineAndPageCodes) {
     EXPECT_EQ(bar->Position(), 50);
 }
 
+// Glyph pixels in each line of box across the axis, from the track's start to its end.
+std::vector<int> GlyphWidths(const Surface& shot, const Rect& box, ScrollOrientation orientation) {
+    std::vector<int> widths;
+    const bool vertical = orientation == ScrollOrientation::Vertical;
+    for (int32_t along = vertical ? box.top : box.left; along < (vertical ? box.bottom : box.right); ++along) {
+        int count = 0;
+        for (int32_t across = vertical ? box.left : box.top; across < (vertical ? box.right : box.bottom); ++across) {
+            const Argb pixel = vertical ? shot.Pixel(across, along) : shot.Pixel(along, across);
+            count += (pixel & 0xFFFFFF) < 0x808080; // the glyph is the only dark colour
+        }
+        if (count > 0)
+            widths.push_back(count);
+    }
+    return widths;
+}
+
+TEST_F(ScrollBarInput, ArrowsPointAwayFromTheTrack) {
+    for (const ScrollOrientation orientation : {ScrollOrientation::Vertical, ScrollOrientation::Horizontal}) {
+        ScrollBar& b = top->AddChild(std::make_unique<ScrollBar>(orientation));
+        const Size size = orientation == ScrollOrientation::Vertical ? Size{16, 200} : Size{200, 16};
+        b.Move(Rect::FromXYWH(100, 50, size.width, size.height));
+        b.SetRange(0, 99);
+        b.SetPage(10);
+        const Surface shot = backend->Snapshot(b);
+        const ScrollBarParts parts = LayoutScrollBar(orientation, size, b.Info(), 0);
+        const std::vector<int> start = GlyphWidths(shot, parts.lineUp, orientation);
+        const std::vector<int> end = GlyphWidths(shot, parts.lineDown, orientation);
+        ASSERT_GE(start.size(), 2u);
+        ASSERT_GE(end.size(), 2u);
+        // Up (left) narrows towards the bar's start, down (right) towards its end.
+        EXPECT_LT(start.front(), start.back()) << int(orientation);
+        EXPECT_GT(end.front(), end.back()) << int(orientation);
+    }
+}
+
 TEST_F(ScrollBarInput, HeldArrowRepeatsUntilReleased) {
     backend->MouseDown(*top, {8, 192});
     backend->Advance(ScrollBar::kRepeatDelay);
