@@ -1,6 +1,8 @@
 #include "app/DataInstall.h"
 
 #include "app/UiLanguage.h"
+#include "mainwindow/DataFolder.h"
+#include "platform/gfx/Image.h"
 #include "platform/shell/Folders.h"
 #include "resources/Resources.h"
 
@@ -13,10 +15,6 @@
 
 namespace {
 
-constexpr std::string_view kDataFolder = "\\OrvelSearchTools";
-constexpr std::string_view kPictureFolder = "\\OrvelSearchTools\\Picture";
-constexpr std::string_view kLayoutFile = "\\OrvelSearchTools\\WndLayoutInfo.xml";
-
 struct SkinImage {
     int id;
     std::string_view type;
@@ -25,12 +23,12 @@ struct SkinImage {
 
 // The mask goes first: the window cannot take its shape without it.
 constexpr SkinImage kSkinImages[] = {
-    {resources::MaskBitmap, "BMP", "\\SearchDevice_BlackGround.bmp"},
+    {resources::MaskBitmap, "BMP", data_folder::kMaskBitmap},
     {resources::BackgroundImage, "PNG", "\\SearchDevice_BlackGround.png"},
     {resources::BrushImage, "PNG", "\\Brush.png"},
     {resources::LogoImage, "PNG", "\\logo.png"},
-    {resources::HeaderBackgroundImage, "PNG", "\\headerbackground.png"},
-    {resources::HeaderClipImage, "PNG", "\\headerclip.png"},
+    {resources::HeaderBackgroundImage, "PNG", data_folder::kHeaderBackground},
+    {resources::HeaderClipImage, "PNG", data_folder::kHeaderClip},
     {resources::CloseButtonImage, "PNG", "\\close.png"},
     {resources::ButtonImage, "PNG", "\\ButtonMax.png"},
 };
@@ -47,7 +45,7 @@ bool Fail(const std::string& path, const std::string& reason) {
 bool FailWithErrno(const std::string& path) { return Fail(path, std::strerror(errno)); }
 
 std::string BelowBase(std::string_view writtenPath) {
-    return platform::shell::JoinLayoutPath(platform::shell::GetCommonTemplatesPath(), writtenPath);
+    return platform::shell::JoinLayoutPath(platform::shell::GetDataHomePath(), writtenPath);
 }
 
 bool EnsureFolder(const std::string& path) {
@@ -83,14 +81,14 @@ bool WriteAll(int fd, resources::Bytes bytes) {
 
 } // namespace
 
-std::string GetDataFolder() { return BelowBase(kDataFolder); }
+std::string GetDataFolder() { return BelowBase(data_folder::kFolder); }
 
-std::string GetPictureFolder() { return BelowBase(kPictureFolder); }
+std::string GetPictureFolder() { return BelowBase(data_folder::kPictureFolder); }
 
-std::string GetLayoutFilePath() { return BelowBase(kLayoutFile); }
+std::string GetLayoutFilePath() { return BelowBase(data_folder::kLayoutFile); }
 
 bool EnsureDataHome() {
-    const std::string base = platform::shell::GetCommonTemplatesPath();
+    const std::string base = platform::shell::GetDataHomePath();
     if (base.empty())
         return false;
     if (platform::shell::IsDirectory(base))
@@ -107,7 +105,7 @@ std::string InstallProblem() { return lastProblem; }
 bool InstallDataFiles() {
     lastProblem.clear();
     // Without a base folder the paths would hang below the file system root.
-    if (platform::shell::GetCommonTemplatesPath().empty())
+    if (platform::shell::GetDataHomePath().empty())
         return Fail("$XDG_DATA_HOME", "no data folder: neither XDG_DATA_HOME nor HOME is set");
     return EnsureFolder(GetDataFolder()) && EnsureFolder(GetPictureFolder()) &&
            InstallLayoutFile() && InstallSkinImages();
@@ -119,9 +117,15 @@ bool InstallLayoutFile() {
 
 bool InstallSkinImages() {
     const std::string pictureFolder = GetPictureFolder();
-    for (const SkinImage& image : kSkinImages)
-        if (!WriteResourceToFile(image.id, image.type, platform::shell::JoinLayoutPath(pictureFolder, image.file)))
+    for (const SkinImage& image : kSkinImages) {
+        const std::string path = platform::shell::JoinLayoutPath(pictureFolder, image.file);
+        if (!WriteResourceToFile(image.id, image.type, path))
             return false;
+        // The larger art lives beside the file the layout names; image loading finds it there.
+        if (image.type == "PNG" &&
+            !WriteResourceToFile(image.id + resources::DoubleSize, image.type, platform::ImageAtDoubleSize(path)))
+            return false;
+    }
     return true;
 }
 

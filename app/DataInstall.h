@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-// The data folder below the common templates folder, with the layout file of the
+// The data folder below the data home, with the layout file of the
 // current language and the skin images. Every start rewrites all of it.
 
 std::string GetDataFolder();    // base + "/OrvelSearchTools"

@@ -1,11 +1,14 @@
 #include "discovery/DiscoveryLog.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
+#include <mutex>
+#include <string>
 
 std::atomic<bool> LogEnabled{false};
 char LogFilePath[LogPathSize] = {};
@@ -19,13 +22,57 @@ bool LogIsOn() {
   return LogEnabled.load(std::memory_order_relaxed) && LogFilePath[0] != '\0';
 }
 
-// One open, one append, one close per line, so lines from several threads
-// never interleave inside a line and the file is never held open.
+std::mutex fileLock;
+int logFile = -1;
+std::size_t logFileSize = 0;
+std::size_t logFileCap = DefaultLogFileCap;
+
+void OpenLogFile() {
+  logFile = ::open(LogFilePath, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
+  struct stat status {};
+  logFileSize = logFile >= 0 && ::fstat(logFile, &status) == 0 ? static_cast<std::size_t>(status.st_size) : 0;
+}
+
+void CloseLogFile() {
+  if (logFile >= 0) ::close(logFile);
+  logFile = -1;
+}
+
+// One append per line on a file opened with O_APPEND, so lines from several
+// threads never interleave inside a line.
 void AppendToFile(const char* text, std::size_t length) {
-  const int fd = ::open(LogFilePath, O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
-  if (fd < 0) return;
-  [[maybe_unused]] const ssize_t written = ::write(fd, text, length);
-  ::close(fd);
+  std::lock_guard guard(fileLock);
+  if (logFile < 0) return;
+  if (logFileSize + length > logFileCap) {
+    const std::string rotated = std::string(LogFilePath) + ".1";
+    ::rename(LogFilePath, rotated.c_str());
+    CloseLogFile();
+    OpenLogFile();
+    if (logFile < 0) return;
+  }
+  if (::write(logFile, text, length) > 0) logFileSize += length;
+}
+
+// Control characters become \xNN. The result is cut, between characters,
+// to what a line holds besides its stamp.
+void EscapeControls(std::string_view message, char (&out)[LogLineSize]) {
+  constexpr std::size_t Room = LogLineSize - 1 - StampSize;
+  static constexpr char Hex[] = "0123456789abcdef";
+  std::size_t used = 0;
+  for (const char c : message) {
+    const auto byte = static_cast<unsigned char>(c);
+    const bool control = byte < 0x20 || byte == 0x7f;
+    if (used + (control ? 4 : 1) > Room) break;
+    if (control) {
+      out[used++] = '\\';
+      out[used++] = 'x';
+      out[used++] = Hex[byte >> 4];
+      out[used++] = Hex[byte & 15];
+    } else {
+      out[used++] = c;
+    }
+  }
+  out[used] = '\0';
 }
 
 void CopyToStdout(const char* text, std::size_t length) {
@@ -35,10 +82,14 @@ void CopyToStdout(const char* text, std::size_t length) {
 
 }  // namespace
 
-void SetDiscoveryLog(const char* path) {
+void SetDiscoveryLog(const char* path, std::size_t fileCap) {
+  std::lock_guard guard(fileLock);
+  CloseLogFile();
   std::memset(LogFilePath, 0, LogPathSize);
   if (path != nullptr) std::strncpy(LogFilePath, path, LogPathSize - 1);
+  logFileCap = fileCap;
   LogEnabled = LogFilePath[0] != '\0';
+  if (LogEnabled) OpenLogFile();
 }
 
 std::size_t FormatLogLine(char (&line)[LogLineSize], std::string_view message, const std::tm& time) {
@@ -53,11 +104,13 @@ std::size_t FormatLogLine(char (&line)[LogLineSize], std::string_view message, c
 int WriteLog(const char* format, ...) {
   if (!LogIsOn() || format == nullptr) return 0;
 
-  char message[LogLineSize] = {};
+  char raw[LogLineSize] = {};
   va_list arguments;
   va_start(arguments, format);
-  std::vsnprintf(message, sizeof message, format, arguments);
+  std::vsnprintf(raw, sizeof raw, format, arguments);
   va_end(arguments);
+  char message[LogLineSize] = {};
+  EscapeControls(raw, message);
 
   const std::time_t now = std::time(nullptr);
   std::tm local{};

@@ -14,10 +14,18 @@ inline constexpr std::size_t LogLineSize = 1024;  // buffer size; a line holds a
 extern std::atomic<bool> LogEnabled;
 extern char LogFilePath[LogPathSize];
 
-// Switches the log on with a path, or off (and clears the path) with null or "".
-void SetDiscoveryLog(const char* path);
+// A file that reaches this size is renamed to PATH.1 (replacing the one
+// before) and a new file is begun, so a storm of datagrams cannot fill a disk.
+inline constexpr std::size_t DefaultLogFileCap = 10 * 1024 * 1024;
+
+// Switches the log on with a path, or off (and clears the path) with null or
+// "". The file stays open while the log is on, so lines still reach it when
+// the process runs out of descriptors.
+void SetDiscoveryLog(const char* path, std::size_t fileCap = DefaultLogFileCap);
 
 // Returns 1 when a line was produced, 0 when the log is off or format is null.
+// Control characters in the message (device texts may carry any) are written
+// as \xNN, so every line stays one line.
 int WriteLog(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The closing line, written once at shutdown when the log is on.

@@ -35,10 +35,15 @@ static_assert(SsdpSearchRequest.size() == 129);
 inline constexpr std::string_view FirmwareMark = "NUXA";
 inline constexpr std::string_view FirmwareServerMark = "NUXA/";
 inline constexpr int MaxPortRetries = 20;
+inline constexpr int MaxPort = 65535;
 
 // Per-address workers: 1530, 1550, 1570, ...
 inline constexpr int FirstMultiCommandPort = 1530;
 inline constexpr int MultiCommandPortStep = 20;
+
+// Every request of a search cycle goes out at each of these times after the
+// cycle starts: one lost datagram must not hide a device for a whole search.
+inline constexpr int RequestRepeatMilliseconds[] = {0, 300, 900};
 
 // A datagram is handled when it holds 1 to MaxDatagramSize bytes.
 inline constexpr std::size_t MaxDatagramSize = 1024;

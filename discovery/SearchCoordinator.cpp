@@ -1,73 +1,117 @@
 #include "discovery/SearchCoordinator.h"
 
-#include <arpa/inet.h>
-#include <ifaddrs.h>
-#include <net/if.h>
-#include <netinet/in.h>
-
 #include <algorithm>
-#include <cerrno>
-#include <cstring>
 
+#include "discovery/BroadcastSearch.h"
 #include "discovery/DiscoveryLog.h"
-#include "discovery/SearchDeviceBroadcastThread.h"
-#include "discovery/SearchDeviceMultiCommandThead.h"
-#include "discovery/SearchDeviceMulticastThread.h"
-#include "discovery/SearchPacket.h"
+#include "discovery/LocalInterfaces.h"
+#include "discovery/SsdpSearch.h"
 
 SearchCoordinator::SearchCoordinator() = default;
 
-SearchCoordinator::~SearchCoordinator() { SearchThreadList.clear(); }
+SearchCoordinator::~SearchCoordinator() {
+  {
+    std::lock_guard guard(repeatLock);
+    stopping = true;
+  }
+  repeatChanged.notify_all();
+  if (repeatThread.joinable()) repeatThread.join();
+  SearchThreadList.clear();
+}
+
+void SearchCoordinator::AddWorker(const std::string& localAddress, std::unique_ptr<Search> search, int port,
+                                  bool retry) {
+  SearchThreadItem item{localAddress, std::move(search), nullptr};
+  item.worker = std::make_unique<CSearchDeviceThread>(
+      io, *item.search, [this](const DeviceEntry& entry, int handle) { HandleFindDevice(entry, handle); });
+  item.worker->Init(localAddress, port, retry);
+  std::lock_guard guard(listLock);
+  SearchThreadList.push_back(std::move(item));
+}
 
 void SearchCoordinator::StartSearchDevice() {
-  auto broadcast = std::make_unique<CSearchDeviceBroadcastThread>(*this);
-  broadcast->Init(nullptr, discovery::BroadcastPort, false);
-  SearchThreadList.push_back({"", std::move(broadcast)});
-
-  auto multicast = std::make_unique<CSearchDeviceMulticastThread>(*this);
-  multicast->Init(nullptr, discovery::SsdpPort, false);
-  SearchThreadList.push_back({"", std::move(multicast)});
-
+  AddWorker("", std::make_unique<BroadcastSearch>(), discovery::BroadcastPort, false);
+  AddWorker("", std::make_unique<SsdpSearch>(SsdpSearch::Membership::Group), discovery::SsdpPort, false);
   CreateMultiCommandThreads();
+  if (!repeatThread.joinable()) repeatThread = std::thread([this] { RunRepeats(); });
 }
 
 void SearchCoordinator::CreateMultiCommandThreads() {
   std::vector<std::string> addresses;
   GetLocalIPList(addresses);
+  std::lock_guard guard(listLock);
   for (const std::string& address : addresses) {
     const bool served = std::any_of(SearchThreadList.begin(), SearchThreadList.end(),
                                     [&](const SearchThreadItem& item) { return item.localAddress == address; });
     if (served) continue;
-    auto worker = std::make_unique<CSearchDeviceMultiCommandThead>(*this);
-    worker->Init(address.c_str(), NextMultiCommandPort, true);
-    SearchThreadList.push_back({address, std::move(worker)});
+    // A worker may move up to MaxPortRetries ports past its start.
+    if (NextMultiCommandPort + discovery::MaxPortRetries > discovery::MaxPort) {
+      WriteLog("No Port Left For Local IP %s, Search Skipped  ", address.c_str());
+      continue;
+    }
+    AddWorker(address, std::make_unique<SsdpSearch>(SsdpSearch::Membership::None), NextMultiCommandPort, true);
     NextMultiCommandPort += discovery::MultiCommandPortStep;
   }
 }
 
 int SearchCoordinator::SendSearchDeviceCommand() {
   WriteLog("SendMessage : pdhcp is NULL ");
-  const SearchPacket request = MakeSearchRequest();
-  SendSearchCommandToAll(request);
+  std::lock_guard guard(listLock);
+  if (bMultiCommand) CreateMultiCommandThreads();
+  for (const SearchThreadItem& item : SearchThreadList) item.worker->ResetLastDevice();
+  SendSearchCommandToAll();
+  const auto now = std::chrono::steady_clock::now();
+  {
+    std::lock_guard repeatGuard(repeatLock);
+    repeatsDue.clear();
+    for (const int milliseconds : discovery::RequestRepeatMilliseconds) {
+      if (milliseconds > 0) repeatsDue.push_back(now + std::chrono::milliseconds(milliseconds));
+    }
+  }
+  repeatChanged.notify_all();
   return 0;
 }
 
-int SearchCoordinator::SendSearchCommandToAll(const SearchPacket& request) {
-  if (bMultiCommand) CreateMultiCommandThreads();
-  for (const SearchThreadItem& item : SearchThreadList) {
-    item.worker->ResetLastDevice();
-    item.worker->SendSearchCommand(&request);
-  }
+int SearchCoordinator::SendSearchCommandToAll() {
+  std::lock_guard guard(listLock);
+  for (const SearchThreadItem& item : SearchThreadList) item.worker->SendSearchCommand();
   return 0;
+}
+
+// Sleeps until the next repeat is due; idle, it waits without a timeout.
+void SearchCoordinator::RunRepeats() {
+  std::unique_lock guard(repeatLock);
+  while (!stopping) {
+    if (repeatsDue.empty()) {
+      repeatChanged.wait(guard);
+      continue;
+    }
+    const auto due = repeatsDue.front();
+    if (repeatChanged.wait_until(guard, due) == std::cv_status::no_timeout) continue;
+    if (repeatsDue.empty() || repeatsDue.front() != due) continue;
+    repeatsDue.erase(repeatsDue.begin());
+    guard.unlock();
+    SendSearchCommandToAll();
+    guard.lock();
+  }
 }
 
 void SearchCoordinator::ExitSearchDevice() {
+  {
+    std::lock_guard guard(repeatLock);
+    stopping = true;
+    repeatsDue.clear();
+  }
+  repeatChanged.notify_all();
+  std::lock_guard guard(listLock);
   for (const SearchThreadItem& item : SearchThreadList) item.worker->Exit();
   WriteLogExitLine();
 }
 
 bool SearchCoordinator::WaitUntilStopped(std::chrono::milliseconds limit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
+  if (repeatThread.joinable()) repeatThread.join();
+  std::lock_guard guard(listLock);
   bool stopped = true;
   for (const SearchThreadItem& item : SearchThreadList) stopped = item.worker->WaitUntilStopped(deadline) && stopped;
   return stopped;
@@ -82,28 +126,6 @@ void SearchCoordinator::HandleFindDevice(const DeviceEntry& entry, int handle) {
            copy.ip_address);
   FindDeviceCallback(&copy, handle);
   WriteLog("Handle %d : Search %d Thread Find Device Success Handle  ", handle, handle);
-}
-
-// getifaddrs rather than resolving the host name: on Debian the name resolves
-// to 127.0.1.1, which no device can answer.
-void GetLocalIPList(std::vector<std::string>& list) {
-  list.clear();
-  WriteLog("Get Current Local IP Info ");
-  ifaddrs* interfaces = nullptr;
-  if (getifaddrs(&interfaces) != 0) {
-    WriteLog("Add To Mulitcast Group Error : %s   ", std::strerror(errno));
-    return;
-  }
-  for (const ifaddrs* item = interfaces; item != nullptr; item = item->ifa_next) {
-    if (item->ifa_addr == nullptr || item->ifa_addr->sa_family != AF_INET) continue;
-    if ((item->ifa_flags & IFF_UP) == 0 || (item->ifa_flags & IFF_LOOPBACK) != 0) continue;
-    char text[INET_ADDRSTRLEN] = {};
-    const auto* address = reinterpret_cast<const sockaddr_in*>(item->ifa_addr);
-    if (inet_ntop(AF_INET, &address->sin_addr, text, sizeof text) == nullptr) continue;
-    list.emplace_back(text);
-    WriteLog("Get Current Local IP, IP = %s  ", text);
-  }
-  freeifaddrs(interfaces);
 }
 
 SearchCoordinator& GetSearchCoordinator() {

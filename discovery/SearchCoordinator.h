@@ -1,28 +1,34 @@
 #pragma once
-// Owns the discovery workers: starts them, runs a search cycle on all of
-// them, stops them, and passes accepted devices one at a time to the table.
+// Owns the searches and the workers that carry them: starts them, runs a
+// search cycle on all of them, stops them, and passes accepted devices one
+// at a time to the table.
 //
 // The program uses the process-wide coordinator through the free functions
-// at the end; tests may run a SearchCoordinator of their own.
+// of discovery/Discovery.h; tests may run a SearchCoordinator of their own.
 
 #include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include <boost/asio/io_context.hpp>
 #include <boost/thread/mutex.hpp>
 
 #include "discovery/DeviceEntry.h"
 #include "discovery/Discovery.h"
 #include "discovery/Protocol.h"
-
-class CSearchDeviceThread;
-struct SearchPacket;
+#include "discovery/Search.h"
+#include "discovery/SearchDeviceThread.h"
 
 using FindDeviceCallbackType = int (*)(const DeviceEntry* entry, int handle);
 
 struct SearchThreadItem {
-  std::string localAddress;  // empty for the broadcast and the multicast worker
+  std::string localAddress;  // empty for the broadcast and the group search
+  std::unique_ptr<Search> search;
+  // Declared after its search, so it stops before the search goes away.
   std::unique_ptr<CSearchDeviceThread> worker;
 };
 
@@ -37,13 +43,14 @@ class SearchCoordinator {
   // Creates and starts the workers; nothing is sent yet.
   void StartSearchDevice();
   // One search cycle: workers brought up to date, each one's last report
-  // forgotten, each one's request sent.
+  // forgotten, each one's requests sent now and repeated later
+  // (RequestRepeatMilliseconds) by the coordinator's timer thread.
   int SendSearchDeviceCommand();
-  // Tells every worker to exit and writes the log's closing line. It does not
-  // wait for the receive threads.
+  // Tells every worker to exit, cancels pending repeats and writes the log's
+  // closing line. It does not wait for the receive threads.
   void ExitSearchDevice();
-  // Waits until every receive thread has returned (after ExitSearchDevice),
-  // at most limit; false when one still runs.
+  // Waits until every thread has returned (after ExitSearchDevice), at most
+  // limit; false when one still runs.
   bool WaitUntilStopped(std::chrono::milliseconds limit = std::chrono::hours(1));
 
   // Called by the workers' threads with each accepted entry; the handle is the
@@ -51,9 +58,10 @@ class SearchCoordinator {
   void HandleFindDevice(const DeviceEntry& entry, int handle);
 
   void CreateMultiCommandThreads();
-  int SendSearchCommandToAll(const SearchPacket& request);
+  // One round of requests on every worker.
+  int SendSearchCommandToAll();
 
-  // The workers in creation order.
+  // The workers in creation order; only grows.
   const std::vector<SearchThreadItem>& Workers() const { return SearchThreadList; }
 
   // Must be set before StartSearchDevice: HandleFindDevice calls it untested.
@@ -62,14 +70,23 @@ class SearchCoordinator {
   int NextMultiCommandPort = discovery::FirstMultiCommandPort;
 
  private:
-  boost::mutex FindDeviceMutex;
-  // Declared after the mutex so that workers, whose threads use it, go first.
-  std::vector<SearchThreadItem> SearchThreadList;
-};
+  void AddWorker(const std::string& localAddress, std::unique_ptr<Search> search, int port, bool retry);
+  void RunRepeats();
 
-// Fills list with the IPv4 addresses of the interfaces that are up, loopback
-// excluded, in the kernel's order.
-void GetLocalIPList(std::vector<std::string>& list);
+  boost::mutex FindDeviceMutex;
+  // Every socket lives in this one context; it is never run.
+  boost::asio::io_context io;
+  // Guards the list against a repeat round sent while a cycle adds workers.
+  std::recursive_mutex listLock;
+  std::vector<SearchThreadItem> SearchThreadList;
+
+  // The repeats of the current cycle, sent by repeatThread.
+  std::mutex repeatLock;
+  std::condition_variable repeatChanged;
+  std::vector<std::chrono::steady_clock::time_point> repeatsDue;
+  bool stopping = false;
+  std::thread repeatThread;
+};
 
 // The process-wide coordinator, made on first use and never destroyed.
 SearchCoordinator& GetSearchCoordinator();

@@ -1,25 +1,29 @@
 #include "discovery/SearchDeviceThread.h"
 
+#include <netinet/in.h>
 #include <sys/socket.h>
+#include <unistd.h>
 
-#include <array>
-
-#include <boost/bind/bind.hpp>
+#include <cerrno>
+#include <cstring>
 
 #include "discovery/DiscoveryLog.h"
-#include "discovery/Protocol.h"
-#include "discovery/SearchCoordinator.h"
+#include "discovery/Search.h"
 
 using boost::asio::ip::udp;
 
 namespace {
 
+// A receive thread needs little stack; hundreds of them must fit anywhere.
+constexpr std::size_t ReceiveThreadStack = 256 * 1024;
+
 // Dotted text of a sender's address, without the printf that inet_ntop
 // spends on every datagram.
-void SetDottedText(std::string& text, const boost::asio::ip::address_v4& address) {
-  const auto bytes = address.to_bytes();
+void SetDottedText(std::string& text, const sockaddr_storage& sender) {
   text.clear();
-  for (std::size_t i = 0; i < bytes.size(); ++i) {
+  if (sender.ss_family != AF_INET) return;
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&reinterpret_cast<const sockaddr_in&>(sender).sin_addr);
+  for (std::size_t i = 0; i < 4; ++i) {
     if (i > 0) text += '.';
     const unsigned value = bytes[i];
     if (value >= 100) text += static_cast<char>('0' + value / 100);
@@ -28,43 +32,79 @@ void SetDottedText(std::string& text, const boost::asio::ip::address_v4& address
   }
 }
 
-}  // namespace
-
-CSearchDeviceThread::CSearchDeviceThread(SearchCoordinator& coordinator) : coordinator(coordinator) {
-  InitDeviceEntry(lastDevice);
+// Out of descriptors, threads or memory: another port would fail the same way.
+bool IsExhaustion(int value) {
+  return value == EMFILE || value == ENFILE || value == ENOBUFS || value == ENOMEM || value == EAGAIN;
 }
 
-CSearchDeviceThread::~CSearchDeviceThread() { StopAndJoin(); }
+}  // namespace
 
-void CSearchDeviceThread::StopAndJoin() {
+CSearchDeviceThread::CSearchDeviceThread(boost::asio::io_context& io, Search& search, DeviceSink sink)
+    : search(search), sink(std::move(sink)), socket(io) {
+  senderIP.reserve(16);
+}
+
+CSearchDeviceThread::~CSearchDeviceThread() {
   bExitSock = true;
   StopReceiving();
   WaitUntilStopped();
 }
 
-void CSearchDeviceThread::Init(const char* localAddress, int port, bool retry) {
-  strIP = localAddress != nullptr ? localAddress : "";
+void CSearchDeviceThread::Init(const std::string& localAddress, int port, bool retry) {
+  strIP = localAddress;
   nPort = port;
   bTestPort = retry;
-  WriteLog("SendThread %d : Init Search Device Work Thread Value, strIP : %s, nPort : %d  ", nPort,
-           strIP.c_str(), nPort);
-  CreateWorkThread();
-}
-
-void CSearchDeviceThread::CreateWorkThread() {
-  WriteLog("SendThread %d : Create Search Device Work Thread   ", nPort);
-  try {
-    socket.open(udp::v4());
-    socket.bind(udp::endpoint(boost::asio::ip::address_v4::any(), static_cast<unsigned short>(nPort)));
-    StartReceiveThread();
-  } catch (const std::exception& error) {
-    ReportStartFailure(error);
+  WriteLog("SendThread %d : Init Search Device Work Thread Value, strIP : %s, nPort : %d  ", nPort, strIP.c_str(),
+           nPort);
+  while (true) {
+    WriteLog("SendThread %d : Create Search Device Work Thread   ", nPort);
+    // Opened close-on-exec from the start: a program started meanwhile on
+    // another thread must never inherit a discovery port. Checked without an
+    // exception: out of descriptors, even a sanitizer's checks of one fail.
+    int failure = 0;
+    const int descriptor = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (descriptor < 0) {
+      failure = errno;
+      WriteLog("SendThread %d : Create Search Device Work Thread Error : socket: %s   ", nPort, std::strerror(failure));
+    } else {
+      try {
+        CreateWorkThread(descriptor);
+        return;
+      } catch (const boost::system::system_error& error) {
+        failure = error.code().value();
+        ReportStartFailure(error);
+      } catch (const std::exception& error) {
+        ReportStartFailure(error);
+      }
+    }
+    if (IsExhaustion(failure)) {
+      WriteLog("SendThread %d : No Socket Or Thread Left, Search Skipped  ", nPort);
+      return;
+    }
+    if (!bTestPort) return;
+    WriteLog("SendThread %d : Handle Create Search Device Work Thread Error  ", nPort);
+    if (testCount >= discovery::MaxPortRetries || nPort >= discovery::MaxPort) return;
+    ++nPort;
+    ++testCount;
+    WriteLog("SendThread %d : Test Create Search Device Work Thread, testCount = %d, port = %d  ", nPort, testCount,
+             nPort);
   }
 }
 
-void CSearchDeviceThread::StartReceiveThread() {
+void CSearchDeviceThread::CreateWorkThread(int descriptor) {
   std::lock_guard guard(socketLock);
-  thread = boost::thread(boost::bind(&CSearchDeviceThread::Run, this));
+  try {
+    socket.assign(udp::v4(), descriptor);
+  } catch (...) {
+    ::close(descriptor);
+    throw;
+  }
+  search.Configure(socket, nPort);
+  const auto address = strIP.empty() ? boost::asio::ip::address_v4::any() : boost::asio::ip::make_address_v4(strIP);
+  socket.bind(udp::endpoint(address, static_cast<unsigned short>(nPort)));
+  boost::thread::attributes attributes;
+  attributes.set_stack_size(ReceiveThreadStack);
+  thread = boost::thread(attributes, [this] { Run(); });
   receiving = true;
 }
 
@@ -78,12 +118,16 @@ void CSearchDeviceThread::ReportStartFailure(const std::exception& error) {
 }
 
 void CSearchDeviceThread::Exit() {
+  {
+    std::lock_guard guard(socketLock);
+    if (socket.is_open()) search.Leave(socket, nPort);
+  }
   bExitSock = true;
   StopReceiving();
   WriteLog("SendThread %d : Exit Search Device Tread , bExitSock : %d  ", nPort, bExitSock ? 1 : 0);
 }
 
-// Closing a descriptor does not wake a thread blocked in recvfrom on Linux,
+// Closing a descriptor does not wake a thread blocked in a receive on Linux,
 // and closing it under that thread would let the number be reused. Shutting
 // the receive side down wakes the thread; the thread closes the socket itself.
 void CSearchDeviceThread::StopReceiving() {
@@ -97,10 +141,15 @@ void CSearchDeviceThread::StopReceiving() {
 }
 
 void CSearchDeviceThread::FinishReceiving() {
-  std::lock_guard guard(socketLock);
-  boost::system::error_code ignored;
-  socket.close(ignored);
-  receiving = false;
+  {
+    std::lock_guard guard(socketLock);
+    boost::system::error_code ignored;
+    socket.close(ignored);
+    receiving = false;
+  }
+  std::lock_guard guard(stopLock);
+  runReturned = true;
+  stopped.notify_all();
 }
 
 bool CSearchDeviceThread::IsListening() const {
@@ -118,63 +167,62 @@ bool CSearchDeviceThread::WaitUntilStopped(std::chrono::steady_clock::time_point
   return true;
 }
 
-int CSearchDeviceThread::SendSearchCommand(const SearchPacket* /*packet*/) { return 0; }
-
-void CSearchDeviceThread::SendDatagram(const void* data, std::size_t size, const udp::endpoint& target) {
-  std::lock_guard guard(socketLock);
-  socket.send_to(boost::asio::buffer(data, size), target);
-}
-
-void CSearchDeviceThread::ResetLastDevice() {
-  std::lock_guard guard(lastDeviceLock);
-  InitDeviceEntry(lastDevice);
-}
-
-bool CSearchDeviceThread::TakeIfNew(const DeviceEntry& entry, bool forgetRepeat) {
-  std::lock_guard guard(lastDeviceLock);
-  if (IsRepeatedReport(entry, lastDevice)) {
-    if (forgetRepeat) InitDeviceEntry(lastDevice);
-    return false;
+int CSearchDeviceThread::SendSearchCommand() {
+  WriteLog("SendThread %d : Send %s Command  ", nPort, search.requestName);
+  for (const SearchRequest& request : search.Requests(nPort)) {
+    std::lock_guard guard(socketLock);
+    boost::system::error_code error;
+    socket.send_to(boost::asio::buffer(request.bytes.data(), request.bytes.size()), request.target, 0, error);
+    if (error) WriteLog("SendThread %d : Send %s Error : %s   ", nPort, search.requestName, error.message().c_str());
   }
-  lastDevice = entry;
-  return true;
+  return 0;
 }
 
-void CSearchDeviceThread::HandFound(const DeviceEntry& entry) { coordinator.HandleFindDevice(entry, nPort); }
-
-void CSearchDeviceThread::HandleRecvInfo(const char* /*data*/, int /*length*/, const std::string& /*senderIP*/) {}
+void CSearchDeviceThread::ResetLastDevice() { search.ResetLastDevice(); }
 
 int CSearchDeviceThread::Run() {
-  try {
-    WriteLog("SendThread %d : Begin Search Device Work Thread  ", nPort);
-    udp::endpoint sender;
-    std::string senderIP;
-    // One byte beyond the largest datagram holds the terminating zero.
-    std::array<char, discovery::MaxDatagramSize + 1> buffer{};
-    while (!bExitSock) {
-      WriteLog("SendThread %d : Wait Reciver Socket Protocol Info  ", nPort);
-      boost::system::error_code error;
-      // MSG_TRUNC makes the count the datagram's real length, so a datagram
-      // longer than the buffer is recognised instead of arriving cut.
-      const std::size_t count =
-          socket.receive_from(boost::asio::buffer(buffer.data(), discovery::MaxDatagramSize), sender, MSG_TRUNC, error);
-      WriteLog("SendThread %d : Reciver Socket Protocol Info  ", nPort);
-      if (bExitSock) break;
-      if (error || count == 0 || count > discovery::MaxDatagramSize) continue;
-      buffer[count] = '\0';
-      SetDottedText(senderIP, sender.address().to_v4());
-      WriteLog("SendThread %d : Recive Socket Protocol IP : %s, nLen : %d  ", nPort, senderIP.c_str(),
-               static_cast<int>(count));
-      HandleRecvInfo(buffer.data(), static_cast<int>(count), senderIP);
+  WriteLog("SendThread %d : Begin Search Device Work Thread  ", nPort);
+  std::array<iovec, ReceiveBatch> vectors{};
+  std::array<mmsghdr, ReceiveBatch> messages{};
+  const int descriptor = socket.native_handle();
+  while (!bExitSock) {
+    for (std::size_t i = 0; i < ReceiveBatch; ++i) {
+      vectors[i] = {buffers[i].data(), discovery::MaxDatagramSize};
+      messages[i].msg_hdr = {};
+      messages[i].msg_hdr.msg_iov = &vectors[i];
+      messages[i].msg_hdr.msg_iovlen = 1;
+      messages[i].msg_hdr.msg_name = &senders[i];
+      messages[i].msg_hdr.msg_namelen = sizeof senders[i];
     }
-  } catch (const std::exception& error) {
-    WriteLog("SendThread %d : Create Socket Protocolt Server Error : %s  ", nPort, error.what());
+    WriteLog("SendThread %d : Wait Reciver Socket Protocol Info  ", nPort);
+    // MSG_TRUNC makes each count the datagram's real length, so a datagram
+    // longer than the buffer is recognised instead of arriving cut.
+    const int count = ::recvmmsg(descriptor, messages.data(), ReceiveBatch, MSG_WAITFORONE | MSG_TRUNC, nullptr);
+    if (bExitSock) break;
+    if (count < 0) {
+      if (errno == EINTR || errno == ENOMEM || errno == ENOBUFS) continue;
+      WriteLog("SendThread %d : Create Socket Protocolt Server Error : %s  ", nPort, std::strerror(errno));
+      break;
+    }
+    WriteLog("SendThread %d : Reciver Socket Protocol Info  ", nPort);
+    for (int i = 0; i < count; ++i) HandleDatagram(static_cast<std::size_t>(i), messages[i].msg_len);
   }
   FinishReceiving();
-  {
-    std::lock_guard guard(stopLock);
-    runReturned = true;
-  }
-  stopped.notify_all();
   return 0;
+}
+
+void CSearchDeviceThread::HandleDatagram(std::size_t index, std::size_t length) {
+  if (length == 0 || length > discovery::MaxDatagramSize) return;
+  char* data = buffers[index].data();
+  data[length] = '\0';
+  SetDottedText(senderIP, senders[index]);
+  WriteLog("SendThread %d : Recive Socket Protocol IP : %s, nLen : %d  ", nPort, senderIP.c_str(),
+           static_cast<int>(length));
+  DeviceEntry entry;
+  // A bad datagram must never end the receive loop.
+  try {
+    if (search.Accept(data, length, senderIP, nPort, entry)) sink(entry, nPort);
+  } catch (const std::exception& error) {
+    WriteLog("SendThread %d : Handle Recive Information Error : %s  ", nPort, error.what());
+  }
 }

@@ -1,12 +1,15 @@
 #pragma once
-// Base of the discovery workers: one UDP socket, one receive thread, the
-// memory of the last accepted report.
+// The UDP transport of one search: a socket, its receive thread, the sends of
+// the search's requests, a clean stop. Accepted entries go to the sink.
 
+#include <sys/socket.h>
+
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <cstddef>
-#include <exception>
+#include <functional>
 #include <mutex>
 #include <string>
 
@@ -15,72 +18,59 @@
 #include <boost/thread/thread.hpp>
 
 #include "discovery/DeviceEntry.h"
+#include "discovery/Protocol.h"
 
-class SearchCoordinator;
-struct SearchPacket;
+class Search;
+
+// Receives each accepted entry with the port of the worker that got it.
+using DeviceSink = std::function<void(const DeviceEntry& entry, int port)>;
 
 class CSearchDeviceThread {
  public:
-  explicit CSearchDeviceThread(SearchCoordinator& coordinator);
-  // Stops and joins the receive thread before the worker goes away.
-  virtual ~CSearchDeviceThread();
+  // The io_context only holds the socket (it is never run), so every worker
+  // of a coordinator shares one and its descriptors.
+  CSearchDeviceThread(boost::asio::io_context& io, Search& search, DeviceSink sink);
+  // Stops and joins the receive thread.
+  ~CSearchDeviceThread();
   CSearchDeviceThread(const CSearchDeviceThread&) = delete;
   CSearchDeviceThread& operator=(const CSearchDeviceThread&) = delete;
 
-  // Stores the address (null means any), port and retry flag, then starts.
-  void Init(const char* localAddress, int port, bool retry);
+  // Binds localAddress (empty: any) and port, then starts receiving. With
+  // retry a taken port moves the worker on to the next ones, at most
+  // MaxPortRetries times and never past 65535.
+  void Init(const std::string& localAddress, int port, bool retry);
   // Sets the exit flag and wakes the receive thread, which closes the socket
   // and leaves Run.
-  virtual void Exit();
-  virtual int SendSearchCommand(const SearchPacket* packet);
+  void Exit();
+  // Sends one round of the search's requests; failures are logged.
+  int SendSearchCommand();
   void ResetLastDevice();
-  // The receive loop, body of the worker's thread.
-  int Run();
-  // Parses one datagram; data[length] is always a zero byte.
-  virtual void HandleRecvInfo(const char* data, int length, const std::string& senderIP);
 
   int Port() const { return nPort; }
   bool IsListening() const;
   // Blocks until Run has returned, or until deadline; false when it still runs.
   bool WaitUntilStopped(std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max());
 
- protected:
-  virtual void CreateWorkThread();
-
-  // Every concrete worker's destructor calls this first, so the receive thread
-  // never runs into a half-destroyed object.
-  void StopAndJoin();
-
-  // Shared steps of the CreateWorkThread versions.
-  void StartReceiveThread();
+ private:
+  // Configures and binds the open socket descriptor (which it takes over)
+  // and starts the thread; throws.
+  void CreateWorkThread(int descriptor);
+  // Closes the socket and logs why the start failed.
   void ReportStartFailure(const std::exception& error);
-  template <class Option>
-  void SetSocketOption(const Option& option) {
-    std::lock_guard guard(socketLock);
-    socket.set_option(option);
-  }
-  // Sends one datagram under the socket lock; throws boost::system::system_error.
-  void SendDatagram(const void* data, std::size_t size, const boost::asio::ip::udp::endpoint& target);
-  // Replaces lastDevice with entry unless entry repeats it. On a repeat,
-  // forgetRepeat empties lastDevice so that the next identical report passes.
-  bool TakeIfNew(const DeviceEntry& entry, bool forgetRepeat);
-  void HandFound(const DeviceEntry& entry);
+  void StopReceiving();
+  void FinishReceiving();
+  int Run();
+  void HandleDatagram(std::size_t index, std::size_t length);
 
-  boost::asio::io_context ioService;
-  boost::asio::ip::udp::socket socket{ioService};
+  Search& search;
+  const DeviceSink sink;
+  boost::asio::ip::udp::socket socket;
   std::string strIP;
-  int nPort = 1530;
+  int nPort = discovery::FirstMultiCommandPort;
   int testCount = 0;
   std::atomic<bool> bExitSock{false};
   bool bTestPort = false;
 
- private:
-  void StopReceiving();
-  void FinishReceiving();
-
-  SearchCoordinator& coordinator;
-  std::mutex lastDeviceLock;
-  DeviceEntry lastDevice{};
   // Guards the socket's open/close/send against each other; the blocked
   // receive only reads the descriptor, which stays valid until Run closes it.
   mutable std::mutex socketLock;
@@ -89,4 +79,11 @@ class CSearchDeviceThread {
   std::condition_variable stopped;
   bool runReturned = false;
   boost::thread thread;
+
+  // One receive call takes up to ReceiveBatch datagrams; each buffer has a
+  // byte beyond the largest datagram for the terminating zero.
+  static constexpr std::size_t ReceiveBatch = 16;
+  std::array<std::array<char, discovery::MaxDatagramSize + 1>, ReceiveBatch> buffers{};
+  std::array<sockaddr_storage, ReceiveBatch> senders{};
+  std::string senderIP;
 };

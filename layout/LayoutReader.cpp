@@ -80,7 +80,7 @@ CtrlInfo ReadControl(const pugi::xml_node& element, const std::string& base) {
 }
 
 void ReadGroup(DialogInfo& info, const pugi::xml_node& group) {
-    const std::string base = platform::shell::GetCommonTemplatesPath();
+    const std::string base = platform::shell::GetDataHomePath();
     info.DialogBGPath = platform::shell::JoinLayoutPath(base, Attribute(group, "DialogBGPath"));
     ReadColor(group, "DialogBGColor", info.DialogBGColor, info.DialogBGColorRgb);
     info.DlgPaintMode = ParseNumber(Attribute(group, "DlgPaintMode"));

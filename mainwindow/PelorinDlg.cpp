@@ -1,6 +1,7 @@
 #include "mainwindow/PelorinDlg.h"
 
 #include "discovery/Discovery.h"
+#include "mainwindow/DataFolder.h"
 #include "mainwindow/ShareWindowOpener.h"
 #include "mainwindow/StorageAccess.h"
 #include "platform/netconn/SystemStoragePlatform.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr const char* kLayoutRelativePath = "\\OrvelSearchTools\\WndLayoutInfo.xml";
 constexpr const char* kLayoutGroup = "Standard";
 constexpr std::chrono::milliseconds kSearchTimerPeriod{1000};
 constexpr int kCountdownSeconds = 10;
@@ -31,8 +31,8 @@ constexpr float kHeaderHeightScale = 0.8f;
 
 // A file of the installed picture folder.
 std::string PicturePath(std::string_view file) {
-    const std::string base = platform::shell::GetCommonTemplatesPath();
-    return platform::shell::JoinLayoutPath(base, std::string("\\OrvelSearchTools\\Picture") + std::string(file));
+    const std::string base = platform::shell::GetDataHomePath();
+    return platform::shell::JoinLayoutPath(base, std::string(data_folder::kPictureFolder) + std::string(file));
 }
 
 // The leading decimal digits of text; 0 when it starts with none.
@@ -81,7 +81,7 @@ PelorinDlgServices PelorinDlgServices::System() {
 }
 
 CPelorinDlg::CPelorinDlg(PelorinDlgServices services) : services(std::move(services)) {
-    SetMaskBitmap(PicturePath("\\SearchDevice_BlackGround.bmp"));
+    SetMaskBitmap(PicturePath(data_folder::kMaskBitmap));
 }
 
 CPelorinDlg::~CPelorinDlg() {
@@ -127,7 +127,7 @@ bool CPelorinDlg::OnInitDialog() {
                 window->SetIcon(resources::WindowIcon());
         });
     }
-    LoadLayoutRelative(kLayoutRelativePath, IDD_SEARCH_DEVICE, kLayoutGroup);
+    LoadLayoutRelative(data_folder::kLayoutFile, IDD_SEARCH_DEVICE, kLayoutGroup);
     SetButtonState(UI_STATE_IDLE);
     SetText(kMainWindowTitle);
     if (platform::Backend* backend = platform::Backend::Current()) {
@@ -189,8 +189,8 @@ void CPelorinDlg::InitDeviceList() {
     list.SetExtendedStyle(list.ExtendedStyle() | platform::LVS_EX_GRIDLINES | platform::LVS_EX_SUBITEMIMAGES |
                           platform::LVS_EX_FULLROWSELECT);
     CStandardHeaderCtrl& header = list.Header();
-    header.SetBGImage(PicturePath("\\headerbackground.png"), 1, 0, 0);
-    header.SetClipImage(PicturePath("\\headerclip.png"));
+    header.SetBGImage(PicturePath(data_folder::kHeaderBackground), 1, 0, 0);
+    header.SetClipImage(PicturePath(data_folder::kHeaderClip));
     list.SetHeaderFont(GetLayoutString("SEARCH_DEVICE_LIST_HEADER_FONT_NAME"),
                        LeadingNumber(GetLayoutString("SEARCH_DEVICE_LIST_HEADER_FONT_SIZE")));
     list.SetHeaderTextColor(GetLayoutString("SEARCH_DEVICE_LIST_HEADER_FONT_COLOR"));

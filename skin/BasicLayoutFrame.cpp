@@ -13,7 +13,7 @@ CBasicLayoutFrame::~CBasicLayoutFrame() {
 
 bool CBasicLayoutFrame::LoadLayoutRelative(std::string_view relativePath, int32_t dialogID,
                                            std::string_view groupName) {
-    const std::string base = platform::shell::GetCommonTemplatesPath();
+    const std::string base = platform::shell::GetDataHomePath();
     const std::string path = base.empty() ? std::string() : platform::shell::JoinLayoutPath(base, relativePath);
     return LoadLayout(path, dialogID, groupName);
 }

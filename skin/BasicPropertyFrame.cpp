@@ -50,27 +50,29 @@ void CBasicPropertyFrame::SnapshotBackground(const platform::Surface& source, co
     const platform::Size size = child->GetSize();
     const platform::Rect under = child->GetRect();
     // Same size as before: the pixels are overwritten in place, no new allocation.
-    bgCache.Resize(size);
-    const platform::Rect sourceBounds{0, 0, source.Width(), source.Height()};
-    const bool covered = under.left >= 0 && under.top >= 0 && under.right <= sourceBounds.right &&
-                         under.bottom <= sourceBounds.bottom;
+    bgCache.Resize(size, source.Scale());
+    const platform::Rect pixels = source.ToPixels(under);
+    const bool covered = pixels.left >= 0 && pixels.top >= 0 && pixels.right <= source.Width() &&
+                         pixels.bottom <= source.Height();
     if (!covered) {
         bgCache.Clear();
     }
-    bgCache.CopyFrom(source, under, {0, 0});
+    bgCache.CopyFrom(source, pixels, {0, 0});
 }
 
 void CBasicPropertyFrame::DrawBackground(const platform::Window* parent, const platform::Window* self,
                                          platform::Graphics& graphics, platform::Surface& surface) {
-    const platform::Rect client = self ? self->ClientRect() : platform::Rect{0, 0, surface.Width(), surface.Height()};
+    const platform::Rect client =
+        self ? self->ClientRect()
+             : platform::Rect{0, 0, int32_t(surface.Width() / surface.Scale()), int32_t(surface.Height() / surface.Scale())};
     if ((paintMode & PaintParentBG) && parent && self) {
         const platform::Rect under = self->GetRect();
         if (!bgCache.IsEmpty()) {
-            surface.CopyFrom(bgCache, {0, 0, under.Width(), under.Height()}, {0, 0});
+            surface.CopyFrom(bgCache, bgCache.ToPixels({0, 0, under.Width(), under.Height()}), {0, 0});
         } else if (const platform::Surface* painted = parent->PaintedSurface()) {
             // Without a snapshot the parent's current pixels are used and not kept, so a
             // later change of the parent's background is never hidden by a stale copy.
-            surface.CopyFrom(*painted, under, {0, 0});
+            surface.CopyFrom(*painted, painted->ToPixels(under), {0, 0});
         }
     }
     if (paintMode & PaintBGColor) {

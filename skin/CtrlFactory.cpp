@@ -5,9 +5,11 @@
 #include "skin/DisplayCtrls.h"
 #include "skin/ShowTaskListCtrl.h"
 
+#include <array>
+
 namespace {
 
-const CtrlFactoryEntry kEntries[] = {
+constexpr CtrlFactoryEntry kEntries[] = {
     {CStandardButton::kClassName, CtrlTable::Button, &MakeCtrl<CStandardButton>, &ApplySkinImageAndText},
     {CRadioBoxButton::kClassName, CtrlTable::Button, &MakeCtrl<CRadioBoxButton>, &ApplySkinImageAndText},
     {CCheckBoxButton::kClassName, CtrlTable::Button, &MakeCtrl<CCheckBoxButton>, &ApplySkinImageAndText},
@@ -19,7 +21,17 @@ const CtrlFactoryEntry kEntries[] = {
     {CShowTaskListCtrl::kClassName, CtrlTable::List, &MakeCtrl<CShowTaskListCtrl>, &ApplySkinImage},
 };
 
+constexpr auto kPassOrder = [] {
+    std::array<std::string_view, std::size(kEntries)> names;
+    for (size_t i = 0; i < names.size(); ++i) {
+        names[i] = kEntries[i].className;
+    }
+    return names;
+}();
+
 } // namespace
+
+constinit const std::span<const std::string_view> kStandardPassOrder = kPassOrder;
 
 const CtrlFactoryEntry* FindCtrlFactoryEntry(std::string_view className) {
     for (const CtrlFactoryEntry& entry : kEntries) {

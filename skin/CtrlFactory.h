@@ -2,8 +2,8 @@
 
 #include "layout/LayoutRecords.h"
 
-#include <array>
 #include <memory>
+#include <span>
 #include <string_view>
 
 namespace platform {
@@ -35,7 +35,8 @@ NewCtrl MakeCtrl() {
 using ApplyCtrlSettings = void (*)(CBasicLayoutFrame& layout, const CtrlInfo& info, platform::Window& window,
                                    CBasicPropertyFrame& frame);
 
-// One control class the factory can make: one line per class in CtrlFactory.cpp.
+// One control class the factory can make: one line per class in CtrlFactory.cpp,
+// in the order the window's passes run.
 struct CtrlFactoryEntry {
     std::string_view className; // the CtrlClass value that asks for it
     CtrlTable table;
@@ -43,11 +44,9 @@ struct CtrlFactoryEntry {
     ApplyCtrlSettings apply;
 };
 
-// The class names in the order a window builds its controls from its layout.
-inline constexpr std::array<std::string_view, 9> kStandardPassOrder = {
-    "StandardButton", "RadioBoxButton",    "CheckBoxButton",   "DriftButton",      "ShowTextCtrl",
-    "ShowImageCtrl",  "ShowTextImageCtrl", "StandardListCtrl", "ShowTaskListCtrl",
-};
+// The class names in the order a window builds its controls from its layout:
+// the order of the factory's table.
+extern const std::span<const std::string_view> kStandardPassOrder;
 
 // Null for a class name no control class answers to: its pass creates nothing.
 const CtrlFactoryEntry* FindCtrlFactoryEntry(std::string_view className);

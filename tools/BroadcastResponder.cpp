@@ -32,6 +32,7 @@ BroadcastResponder::BroadcastResponder(boost::asio::io_context& io, const SimOpt
       options(options),
       reply(BuildBroadcastReply(options)),
       recorder(options.recordFile),
+      burst(options.skipFirst),
       listener(io),
       sender(io) {
   listener.open(udp::v4());
@@ -52,7 +53,8 @@ void BroadcastResponder::Receive() {
                                 if (!error) {
                                   recorder.Record(requester, buffer.data(), length);
                                   if (length == sizeof(SearchPacket) &&
-                                      static_cast<std::uint8_t>(buffer[0]) == discovery::SearchRequestOpcode) {
+                                      static_cast<std::uint8_t>(buffer[0]) == discovery::SearchRequestOpcode &&
+                                      burst.Pass(requester)) {
                                     Answer(requester);
                                   }
                                 }

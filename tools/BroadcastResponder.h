@@ -9,6 +9,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/udp.hpp>
 
+#include "tools/BurstFilter.h"
 #include "tools/RequestRecorder.h"
 #include "tools/SimOptions.h"
 
@@ -29,6 +30,7 @@ class BroadcastResponder {
   const SimOptions& options;
   std::vector<char> reply;
   RequestRecorder recorder;
+  BurstFilter burst;
   boost::asio::ip::udp::socket listener;
   boost::asio::ip::udp::socket sender;
   boost::asio::ip::udp::endpoint requester;

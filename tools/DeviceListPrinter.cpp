@@ -89,19 +89,38 @@ void PrintDeviceColumns(std::ostream& out, const std::vector<DeviceEntry>& devic
   }
 }
 
+namespace {
+
+// The fields of one device inside a JSON object, without the braces.
+void PrintDeviceFields(std::ostream& out, const DeviceEntry& d) {
+  out << "\"device_id\": " << JsonString(DeviceText(d.device_id))
+      << ", \"ip_address\": " << JsonString(DeviceText(d.ip_address))
+      << ", \"host_name\": " << JsonString(DeviceText(d.host_name))
+      << ", \"product\": " << JsonString(DeviceText(d.product))
+      << ", \"extra_info\": " << JsonString(DeviceText(d.extra_info))
+      << ", \"os_version\": " << JsonString(DeviceText(d.os_version))
+      << ", \"vendor\": " << JsonString(DeviceText(d.vendor)) << ", \"kind\": " << d.kind
+      << ", \"lifetime\": " << d.lifetime << ", \"age\": " << d.age;
+}
+
+}  // namespace
+
 void PrintDeviceJson(std::ostream& out, const std::vector<DeviceEntry>& devices) {
   out << "[";
   for (std::size_t i = 0; i < devices.size(); ++i) {
-    const DeviceEntry& d = devices[i];
-    out << (i == 0 ? "\n" : ",\n") << "  {"
-        << "\"device_id\": " << JsonString(DeviceText(d.device_id))
-        << ", \"ip_address\": " << JsonString(DeviceText(d.ip_address))
-        << ", \"host_name\": " << JsonString(DeviceText(d.host_name))
-        << ", \"product\": " << JsonString(DeviceText(d.product))
-        << ", \"extra_info\": " << JsonString(DeviceText(d.extra_info))
-        << ", \"os_version\": " << JsonString(DeviceText(d.os_version))
-        << ", \"vendor\": " << JsonString(DeviceText(d.vendor)) << ", \"kind\": " << d.kind
-        << ", \"lifetime\": " << d.lifetime << ", \"age\": " << d.age << "}";
+    out << (i == 0 ? "\n" : ",\n") << "  {";
+    PrintDeviceFields(out, devices[i]);
+    out << "}";
   }
   out << (devices.empty() ? "]\n" : "\n]\n");
+}
+
+void PrintDeviceChange(std::ostream& out, const DeviceChange& change) {
+  static constexpr const char* Names[] = {"added", "changed", "removed", "cleared"};
+  out << "{\"change\": \"" << Names[static_cast<int>(change.kind)] << "\"";
+  if (change.kind != DeviceChange::Kind::Cleared) {
+    out << ", ";
+    PrintDeviceFields(out, change.entry);
+  }
+  out << "}\n";
 }

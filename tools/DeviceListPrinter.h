@@ -1,5 +1,6 @@
 #pragma once
-// Prints the device table as aligned columns or as a JSON array.
+// Prints the device table as aligned columns or as a JSON array, and its
+// changes as one JSON object per line.
 
 #include <ostream>
 #include <string>
@@ -7,6 +8,7 @@
 #include <vector>
 
 #include "discovery/DeviceEntry.h"
+#include "discovery/DeviceSubscription.h"
 
 // Device text made safe for a terminal: control bytes become '?'.
 std::string PrintableText(std::string_view text);
@@ -17,3 +19,6 @@ std::string JsonString(std::string_view bytes);
 
 void PrintDeviceColumns(std::ostream& out, const std::vector<DeviceEntry>& devices);
 void PrintDeviceJson(std::ostream& out, const std::vector<DeviceEntry>& devices);
+// One line: {"change": "added"|"changed"|"removed", the device's fields} or
+// {"change": "cleared"}.
+void PrintDeviceChange(std::ostream& out, const DeviceChange& change);

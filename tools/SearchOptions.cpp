@@ -25,6 +25,10 @@ std::optional<SearchOptions> ParseSearchOptions(const std::vector<std::string>& 
     const bool hasValue = i + 1 < arguments.size();
     if (argument == "--json") {
       options.json = true;
+    } else if (argument == "--watch") {
+      options.watch = true;
+    } else if (argument == "--refresh") {
+      options.refresh = true;
     } else if (argument == "--help" || argument == "-h") {
       help = true;
     } else if (argument == "--seconds" && hasValue) {
@@ -37,8 +41,8 @@ std::optional<SearchOptions> ParseSearchOptions(const std::vector<std::string>& 
     } else if (argument == "--cycles" && hasValue) {
       const std::string& value = arguments[++i];
       const auto [end, status] = std::from_chars(value.data(), value.data() + value.size(), options.cycles);
-      if (status != std::errc() || end != value.data() + value.size() || options.cycles < 1 || options.cycles > 100) {
-        error = "--cycles wants a whole number from 1 to 100, not '" + value + "'";
+      if (status != std::errc() || end != value.data() + value.size() || options.cycles < 1 || options.cycles > 1000) {
+        error = "--cycles wants a whole number from 1 to 1000, not '" + value + "'";
         return std::nullopt;
       }
     } else if (argument == "--log" && hasValue) {

@@ -9,6 +9,8 @@ struct SearchOptions {
   int milliseconds = 10000;  // wait after each search
   int cycles = 1;            // searches, one wait apart
   bool json = false;
+  bool watch = false;  // print changes as they happen until interrupted
+  bool refresh = false;  // empty the table before each cycle and count each cycle's devices
   std::string logFile;  // empty: log off
 };
 

@@ -55,6 +55,7 @@ std::optional<SimOptions> ParseSimOptions(const std::vector<std::string>& argume
       {"--no-broadcast", [&] { options.broadcast = false; }},
       {"--no-ssdp", [&] { options.ssdp = false; }},
       {"--notify", [&] { options.notify = true; }},
+      {"--skip-first", [&] { options.skipFirst = true; }},
   };
   for (std::size_t i = 0; i < arguments.size(); ++i) {
     const std::string& argument = arguments[i];

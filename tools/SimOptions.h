@@ -29,6 +29,7 @@ struct SimOptions {
   std::string responseFile; // raw M-SEARCH answer
   std::string notifyFile;   // raw announcement, sent instead of alive and byebye
   int delayMs = 0;          // wait before each answer
+  bool skipFirst = false;   // ignore the first request of every burst
   std::string recordFile;   // each request received: "ADDRESS:PORT HEX" 
   std::string readyFile;    // created once the sockets are bound
   int milliseconds = -1;    // run time; -1: until SIGINT or SIGTERM

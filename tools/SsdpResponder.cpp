@@ -79,7 +79,7 @@ std::string BuildSsdpNotify(const SimOptions& options, const std::string& localA
 }
 
 SsdpResponder::SsdpResponder(boost::asio::io_context& io, const SimOptions& options)
-    : io(io), options(options), recorder(options.recordFile), listener(io), sender(io) {
+    : io(io), options(options), recorder(options.recordFile), burst(options.skipFirst), listener(io), sender(io) {
   const auto group = boost::asio::ip::make_address_v4(discovery::MulticastGroup);
   listener.open(udp::v4());
   listener.set_option(boost::asio::socket_base::reuse_address(true));
@@ -115,7 +115,7 @@ void SsdpResponder::Receive() {
           const std::string_view text(buffer.data(), length);
           if (text.starts_with("M-SEARCH")) {
             recorder.Record(requester, buffer.data(), length);
-            if (text.find(discovery::SearchTarget) != std::string_view::npos) {
+            if (text.find(discovery::SearchTarget) != std::string_view::npos && burst.Pass(requester)) {
               SendLater(io, sender, BuildSsdpResponse(options, LocalAddressFor(requester)), requester,
                         options.delayMs);
             }

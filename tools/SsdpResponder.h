@@ -9,6 +9,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/udp.hpp>
 
+#include "tools/BurstFilter.h"
 #include "tools/RequestRecorder.h"
 #include "tools/SimOptions.h"
 
@@ -31,6 +32,7 @@ class SsdpResponder {
   boost::asio::io_context& io;
   const SimOptions& options;
   RequestRecorder recorder;
+  BurstFilter burst;
   boost::asio::ip::udp::socket listener;
   boost::asio::ip::udp::socket sender;
   boost::asio::ip::udp::endpoint requester;

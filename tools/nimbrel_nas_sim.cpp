@@ -28,6 +28,7 @@ constexpr const char* Usage =
     "  --length N         reply length, cut or zero-padded (default 148)\n"
     "  --reply-file F     send F's bytes as the reply\n"
     "  --delay-ms N       wait before answering\n"
+    "  --skip-first       ignore the first request of every burst (a lost datagram)\n"
     "  --record F         append each request received to F as a hex line\n"
     "  --ready-file F     create F once listening\n"
     "  --ms N             run N milliseconds (default: until SIGINT/SIGTERM)\n"

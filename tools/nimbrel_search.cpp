@@ -9,21 +9,26 @@
 #include <sstream>
 #include <thread>
 
-#include "discovery/DeviceTable.h"
-#include "discovery/SearchCoordinator.h"
+#include "discovery/Discovery.h"
 #include "tools/CommandLine.h"
 #include "tools/DeviceListPrinter.h"
+#include "tools/DeviceWatch.h"
 #include "tools/SearchOptions.h"
 
 namespace {
 
 constexpr const char* Usage =
-    "usage: nimbrel-search [--seconds N] [--cycles N] [--json] [--log FILE]\n"
+    "usage: nimbrel-search [--seconds N] [--cycles N] [--refresh] [--json] [--watch] [--log FILE]\n"
     "Finds the network storage devices on the local network and lists them.\n"
     "\n"
     "  --seconds N  wait N seconds (fractions allowed) for answers after the search (default 10)\n"
-    "  --cycles N   search N times, each followed by the wait (default 1)\n"
+    "  --cycles N   search N times, each followed by the wait (default 1, at most 1000)\n"
+    "  --refresh    empty the list before each search, as the window's Refresh does,\n"
+    "               and print \"cycle N: K devices\" on stderr after each wait\n"
     "  --json       print a JSON array with every field of each device instead of columns\n"
+    "  --watch      print one JSON object per line for each device added, changed or\n"
+    "               removed, as it happens, searching again every --seconds, until\n"
+    "               interrupted (Ctrl-C or SIGTERM)\n"
     "  --log FILE   write the discovery log to FILE (its copy goes to stderr)\n"
     "  --help       show this text\n"
     "\n"
@@ -62,11 +67,20 @@ int main(int argc, char** argv) {
     if (saved != nullptr && dup2(STDERR_FILENO, STDOUT_FILENO) >= 0) result = saved;
   }
 
+  const int stop = options->watch ? BlockStopSignals() : -1;
   DeviceTable& table = GetDeviceTable();
   InitDeviceTable(table, options->logFile.empty() ? nullptr : options->logFile.c_str());
+  if (options->watch) {
+    WatchDevices(table, std::chrono::milliseconds(options->milliseconds), stop, result);
+    ExitSearchDevice();
+    WaitSearchDeviceStopped();
+    return 0;
+  }
   for (int cycle = 0; cycle < options->cycles; ++cycle) {
+    if (options->refresh) table.ClearDevices();
     SendSearchDeviceCommand();
     std::this_thread::sleep_for(std::chrono::milliseconds(options->milliseconds));
+    if (options->refresh) std::fprintf(stderr, "cycle %d: %zu devices\n", cycle + 1, table.CopyDevices().size());
   }
   ExitSearchDevice();
   WaitSearchDeviceStopped();

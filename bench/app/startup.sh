@@ -1,19 +1,23 @@
 #!/usr/bin/env bash
 # Whole-process figures of the program, on Xvfb inside the namespace lab with one
-# simulated device answering:
+# simulated device answering, against a bare Xlib client built here:
 #
 #   scripts/lab run -- scripts/with-xvfb bench/app/startup.sh BUILD_DIR [RUNS] [SAMPLES]
 #
-# First start-up time, memory and idle wake-ups (app_startup_bench, on the near
-# side); then how fast the window follows the network (app_live_bench, on the far
-# side, where it plays a device announcing itself to the program it starts).
+# First start-up time, memory, X traffic and idle wake-ups against the bare client
+# (app_startup_bench, on the near side); then how fast the window follows the
+# network (app_live_bench, on the far side, where it plays a device announcing
+# itself to the program it starts).
 set -euo pipefail
 build=$1
 runs=${2:-15}
 samples=${3:-30}
+here=$(cd "$(dirname "$0")" && pwd)
 work=$(mktemp -d)
 sim_pid=
 trap '[ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
+
+"${CXX:-c++}" -O2 -o "$work/bare_x_client" "$here/BareXClient.cpp" -lX11
 
 mkdir -p "$work/data" "$work/run"
 chmod 700 "$work/run"
@@ -21,7 +25,8 @@ export XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/run
 
 ip netns exec "$LAB_NS_B" "$build/tools/nimbrel-nas-sim" --id B1 --host NAS-ONE --product HD100 --notify &
 sim_pid=$!
-ip netns exec "$LAB_NS_A" env LC_ALL=en_US.UTF-8 "$build/bench/app/app_startup_bench" "$build/app/nimbrel" "$runs"
+ip netns exec "$LAB_NS_A" env LC_ALL=en_US.UTF-8 "$build/bench/app/app_startup_bench" "$build/app/nimbrel" \
+  "$work/bare_x_client" "$runs"
 
 cat > "$work/nimbrel" <<WRAP
 #!/bin/sh

@@ -6,11 +6,11 @@
 #include <string>
 #include <vector>
 
+#include "discovery/BroadcastSearch.h"
 #include "discovery/DeviceTable.h"
 #include "discovery/SearchCoordinator.h"
-#include "discovery/SearchDeviceBroadcastThread.h"
-#include "discovery/SearchDeviceMulticastThread.h"
 #include "discovery/SearchPacket.h"
+#include "discovery/SsdpSearch.h"
 
 namespace {
 
@@ -26,6 +26,12 @@ struct Pipeline {
   Pipeline() {
     benchTable = &table;
     coordinator.FindDeviceCallback = &IntoBenchTable;
+  }
+  // What a receive thread does with one datagram: the protocol, then the
+  // hand-over to the table.
+  void Receive(Search& search, const char* data, std::size_t length, const std::string& sender) {
+    DeviceEntry entry;
+    if (search.Accept(data, length, sender, 0, entry)) coordinator.HandleFindDevice(entry, 0);
   }
   DeviceTable table;
   SearchCoordinator coordinator;
@@ -47,7 +53,7 @@ std::vector<char> Reply(const std::string& text) {
 void BM_BroadcastReplyToTable(benchmark::State& state) {
   Pipeline pipeline;
   DeviceTable& table = pipeline.table;
-  CSearchDeviceBroadcastThread worker(pipeline.coordinator);  // no socket: HandleRecvInfo only
+  BroadcastSearch search;  // no socket: the protocol and the hand-over only
 
   // The same reporting address in every run, after devices - 1 others.
   const std::string sender = "10.9.9.9";
@@ -65,7 +71,7 @@ void BM_BroadcastReplyToTable(benchmark::State& state) {
                                         Reply("id=A1&host=NAS2&vendor=VendorA&product=HD100")};
   std::size_t turn = 0;
   for (auto _ : state) {
-    worker.HandleRecvInfo(replies[turn & 1].data(), sizeof(SearchPacket), sender);
+    pipeline.Receive(search, replies[turn & 1].data(), sizeof(SearchPacket), sender);
     ++turn;
   }
   benchmark::DoNotOptimize(table.CopyDevices().size());
@@ -77,7 +83,7 @@ BENCHMARK(BM_BroadcastReplyToTable)->Arg(1)->Arg(1024)->Repetitions(9)->ReportAg
 // news to the worker.
 void BM_SsdpResponseToTable(benchmark::State& state) {
   Pipeline pipeline;
-  CSearchDeviceMulticastThread worker(pipeline.coordinator);  // no socket: HandleRecvInfo only
+  SsdpSearch search(SsdpSearch::Membership::Group);  // no socket: the protocol and the hand-over only
 
   auto response = [](const std::string& host) {
     return "HTTP/1.1 200 OK\r\n"
@@ -91,11 +97,12 @@ void BM_SsdpResponseToTable(benchmark::State& state) {
            "\r\n";
   };
   const std::string responses[2] = {response("NAS-1"), response("NAS-2")};
+  const std::string sender = "192.168.1.30";
   state.counters["bytes"] = static_cast<double>(responses[0].size());
   std::size_t turn = 0;
   for (auto _ : state) {
     const std::string& text = responses[turn & 1];
-    worker.HandleRecvInfo(text.c_str(), static_cast<int>(text.size()), "192.168.1.30");
+    pipeline.Receive(search, text.c_str(), text.size(), sender);
     ++turn;
   }
   benchmark::DoNotOptimize(pipeline.table.CopyDevices().size());

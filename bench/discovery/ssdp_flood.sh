@@ -3,7 +3,8 @@
 # and compares it with a bare blocking receive loop on an identical socket.
 #   bench/discovery/ssdp_flood.sh [BUILD_DIR] [COUNT] [ROUNDS]   (root; not CI)
 # Rounds alternate bare and worker so that load from elsewhere on the machine
-# falls on both; the medians are compared.
+# falls on both; the medians are compared. Then the time from an answer sent
+# to the table's subscriber woken, and the wake-ups of five idle seconds.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/../.." && pwd)
 build=${1:-$root/build}
@@ -45,4 +46,6 @@ exec "$root/scripts/lab" run -- bash -c '
   awk -v b="$bare" -v w="$worker" -v bc="$bareCpu" -v wc="$workerCpu" "BEGIN {
     printf \"median per second: bare %d, worker %d, worker/bare %.1f%%\n\", b, w, 100 * w / b
     printf \"median CPU us per datagram: bare %.2f, worker %.2f, rate by CPU worker/bare %.1f%%\n\", bc, wc, 100 * bc / wc
-  }"'
+  }"
+  echo "answer sent -> subscriber woken (us): median, 90th percentile, max; then idle: wake-ups, context switches"
+  ip netns exec "$LAB_NS_A" "$flood" latency "$LAB_ADDR_A" 2000'

@@ -77,9 +77,9 @@ void OnBus(GObject*, GAsyncResult* result, gpointer) {
     }
     constexpr const char* kLauncher = "org.a11y.Bus";
     constexpr const char* kPath = "/org/a11y/bus";
-    g_dbus_connection_signal_subscribe(session.bus, kLauncher, "org.freedesktop.DBus.Properties",
-                                       "PropertiesChanged", kPath, "org.a11y.Status", G_DBUS_SIGNAL_FLAGS_NONE,
-                                       OnStatusChanged, nullptr, nullptr);
+    g_dbus_connection_signal_subscribe(session.bus, kLauncher, "org.freedesktop.DBus.Properties", "PropertiesChanged",
+                                       kPath, "org.a11y.Status", G_DBUS_SIGNAL_FLAGS_NONE, OnStatusChanged, nullptr,
+                                       nullptr);
     // Asking must not start the launcher: a desktop without one has no screen reader.
     g_dbus_connection_call(session.bus, kLauncher, kPath, "org.freedesktop.DBus.Properties", "GetAll",
                            g_variant_new("(s)", "org.a11y.Status"), G_VARIANT_TYPE("(a{sv})"),
@@ -133,8 +133,8 @@ bool StartNow(std::string appName) {
     void* library = dlopen(kBridgeLibrary, RTLD_NOW | RTLD_LOCAL);
     auto init = library ? reinterpret_cast<BridgeInit>(dlsym(library, "atk_bridge_adaptor_init")) : nullptr;
     if (!init || init(nullptr, nullptr) != 0) {
-        std::cerr << "nimbrel: screen readers cannot be served: " << (library ? "the ATK bridge did not start" : dlerror())
-                  << "\n";
+        std::cerr << "nimbrel: screen readers cannot be served: "
+                  << (library ? "the ATK bridge did not start" : dlerror()) << "\n";
         return false;
     }
     return true;

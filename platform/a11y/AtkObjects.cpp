@@ -197,9 +197,7 @@ void Bridge::OnAccessibleChange(Window& window, AccessibleChange change, int32_t
         atk_object_notify_state_change(object, ATK_STATE_DEFUNCT, TRUE);
         g_object_unref(object);
         break;
-    case AccessibleChange::Name:
-        g_object_notify(G_OBJECT(object), "accessible-name");
-        break;
+    case AccessibleChange::Name: g_object_notify(G_OBJECT(object), "accessible-name"); break;
     case AccessibleChange::Enabled:
         atk_object_notify_state_change(object, ATK_STATE_SENSITIVE, window.IsEnabledInTree());
         atk_object_notify_state_change(object, ATK_STATE_ENABLED, window.IsEnabledInTree());
@@ -223,8 +221,7 @@ void Bridge::OnAccessibleChange(Window& window, AccessibleChange change, int32_t
         }
         g_signal_emit_by_name(object, "visible-data-changed");
         break;
-    case AccessibleChange::Focus:
-        break;
+    case AccessibleChange::Focus: break;
     }
 }
 
@@ -277,8 +274,7 @@ Rect CellRect(const ListView& table, gint row, gint column) {
 // ---- Window objects.
 
 void WindowAccessibleInitComponent(AtkComponentIface* iface) {
-    iface->get_extents = [](AtkComponent* component, gint* x, gint* y, gint* width, gint* height,
-                            AtkCoordType type) {
+    iface->get_extents = [](AtkComponent* component, gint* x, gint* y, gint* width, gint* height, AtkCoordType type) {
         const Window* window = WindowOf(component);
         const Rect screen = window ? ScreenExtents(*window, window->ClientRect()) : Rect{};
         ReportExtents(window, screen, x, y, width, height, type);
@@ -479,11 +475,12 @@ void table_accessible_class_init(TableAccessibleClass* klass) {
 
 // ---- Cells.
 
-ListView* CellTable(gpointer object) { return dynamic_cast<ListView*>(reinterpret_cast<CellAccessible*>(object)->table); }
+ListView* CellTable(gpointer object) {
+    return dynamic_cast<ListView*>(reinterpret_cast<CellAccessible*>(object)->table);
+}
 
 void CellAccessibleInitComponent(AtkComponentIface* iface) {
-    iface->get_extents = [](AtkComponent* component, gint* x, gint* y, gint* width, gint* height,
-                            AtkCoordType type) {
+    iface->get_extents = [](AtkComponent* component, gint* x, gint* y, gint* width, gint* height, AtkCoordType type) {
         const auto* cell = reinterpret_cast<CellAccessible*>(component);
         const ListView* list = CellTable(component);
         const Rect screen = list ? ScreenExtents(*list, CellRect(*list, cell->row, cell->column)) : Rect{};

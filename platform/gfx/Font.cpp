@@ -4,6 +4,8 @@
 
 #include <fontconfig/fontconfig.h>
 #include <map>
+#include <optional>
+#include <utility>
 #include <pango/pangocairo.h>
 #include <pango/pangofc-font.h>
 
@@ -15,7 +17,8 @@ struct Font::Data {
     PangoFontDescription* description = nullptr;
     bool usable = false;
     std::string resolvedFamily;
-    double lineHeight = 0;
+    // Measured on first use: most fonts of a layout never lay out more than one line.
+    mutable std::optional<double> lineHeight;
 
     ~Data() { pango_font_description_free(description); }
 };
@@ -69,6 +72,25 @@ const Resolution& ResolveCached(const std::string& family,
     return found->second;
 }
 
+// The line height of a usable family at one size; measuring it shapes sample text,
+// and a layout makes dozens of fonts from a handful of family and size pairs.
+double MeasureLineHeight(const std::string& family, double emSize, const PangoFontDescription* description) {
+    static std::map<std::pair<std::string, double>, double, std::less<>> cache;
+    const auto key = std::make_pair(family, emSize);
+    if (const auto found = cache.find(key); found != cache.end()) {
+        return found->second;
+    }
+    PangoFontMetrics* metrics = pango_context_get_metrics(gfx_internal::TextContext(), description, nullptr);
+    const int height = pango_font_metrics_get_height(metrics);
+    const double line =
+        static_cast<double>(height > 0 ? height
+                                       : pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics)) /
+        PANGO_SCALE;
+    pango_font_metrics_unref(metrics);
+    cache.emplace(key, line);
+    return line;
+}
+
 } // namespace
 
 Font::Font(std::string_view family, double emPixels) {
@@ -85,17 +107,6 @@ Font::Font(std::string_view family, double emPixels) {
         data->usable = resolution.usable;
         data->resolvedFamily = resolution.family;
     }
-    if (data->usable) {
-        PangoFontMetrics* metrics =
-            pango_context_get_metrics(gfx_internal::TextContext(), data->description, nullptr);
-        const int height = pango_font_metrics_get_height(metrics);
-        data->lineHeight =
-            static_cast<double>(height > 0 ? height
-                                           : pango_font_metrics_get_ascent(metrics) +
-                                                 pango_font_metrics_get_descent(metrics)) /
-            PANGO_SCALE;
-        pango_font_metrics_unref(metrics);
-    }
     data_ = std::move(data);
 }
 
@@ -103,7 +114,12 @@ const std::string& Font::Family() const { return data_->family; }
 double Font::EmSize() const { return data_->emSize; }
 bool Font::IsUsable() const { return data_->usable; }
 const std::string& Font::ResolvedFamily() const { return data_->resolvedFamily; }
-double Font::LineHeight() const { return data_->lineHeight; }
+double Font::LineHeight() const {
+    if (!data_->lineHeight) {
+        data_->lineHeight = data_->usable ? MeasureLineHeight(data_->family, data_->emSize, data_->description) : 0;
+    }
+    return *data_->lineHeight;
+}
 const PangoFontDescription* Font::Native() const { return data_->description; }
 
 } // namespace platform

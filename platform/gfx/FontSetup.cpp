@@ -32,11 +32,12 @@ struct TextSystem {
 
 TextSystem StartTextSystem() {
     TextSystem system;
-    // The default configuration first, then our map on top; prepend_first puts our
-    // family ahead of the system's own aliases (Arial otherwise goes to metric clones).
-    // Our rules test only the requested (first) family: the system's fallback lists
-    // name Arial too, and must not turn every request into DejaVu Sans.
-    FcConfig* config = FcInitLoadConfig();
+    // Our configuration alone: the system's (dozens of files under /etc/fonts) costs a
+    // large part of the start-up and answers questions we never ask. Ours names the font
+    // folders and caches, the rendering rules the system applies to our two families, and
+    // the family map. Its rules test only the requested (first) family, so a fallback
+    // list that names Arial is not turned into DejaVu Sans.
+    FcConfig* config = FcConfigCreate();
     if (config) {
         const std::string xml = gfx_internal::FontConfigXml();
         system.configLoaded = FcConfigParseAndLoadFromMemory(
@@ -91,7 +92,27 @@ std::string_view MappedFamily(std::string_view family) {
 std::string FontConfigXml() {
     std::string xml = "<?xml version=\"1.0\"?>\n"
                       "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
-                      "<fontconfig>\n";
+                      "<fontconfig>\n"
+                      "  <dir>/usr/share/fonts</dir>\n"
+                      "  <dir>/usr/local/share/fonts</dir>\n"
+                      "  <dir prefix=\"xdg\">fonts</dir>\n"
+                      "  <cachedir>/var/cache/fontconfig</cachedir>\n"
+                      "  <cachedir prefix=\"xdg\">fontconfig</cachedir>\n"
+                      // What the desktop's defaults do to our families: grey antialiasing,
+                      // slight hinting, no hinting for the CJK family nor for DejaVu below 7.5 px.
+                      "  <match target=\"pattern\">\n"
+                      "    <edit name=\"antialias\" mode=\"append\"><bool>true</bool></edit>\n"
+                      "    <edit name=\"hintstyle\" mode=\"append\"><const>hintslight</const></edit>\n"
+                      "    <edit name=\"lcdfilter\" mode=\"append\"><const>lcddefault</const></edit>\n"
+                      "  </match>\n";
+    xml += "  <match target=\"font\">\n    <test name=\"family\"><string>";
+    xml += kCjkFamily;
+    xml += "</string></test>\n"
+           "    <edit name=\"hinting\" mode=\"assign\"><bool>false</bool></edit>\n  </match>\n"
+           "  <match target=\"font\">\n    <test name=\"family\"><string>";
+    xml += kLatinFamily;
+    xml += "</string></test>\n    <test name=\"pixelsize\" compare=\"less\"><double>7.5</double></test>\n"
+           "    <edit name=\"hinting\"><bool>false</bool></edit>\n  </match>\n";
     for (const auto& [from, to] : kFamilyMap) {
         xml += "  <match target=\"pattern\">\n    <test name=\"family\" qual=\"first\"><string>";
         xml += from;
@@ -100,7 +121,13 @@ std::string FontConfigXml() {
         xml += to;
         xml += "</string></edit>\n  </match>\n";
     }
-    xml += "</fontconfig>\n";
+    // Characters our family lacks come from the other one, as the system's sans-serif
+    // list would give them.
+    xml += "  <match target=\"pattern\">\n    <edit name=\"family\" mode=\"append_last\"><string>";
+    xml += kLatinFamily;
+    xml += "</string><string>";
+    xml += kCjkFamily;
+    xml += "</string></edit>\n  </match>\n</fontconfig>\n";
     return xml;
 }
 

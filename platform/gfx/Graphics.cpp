@@ -12,7 +12,10 @@
 
 namespace platform {
 
-Graphics::Graphics(Surface& target) : cr_(cairo_create(target.Native())) {
+Graphics::Graphics(Surface& target) : cr_(cairo_create(target.Native())), scale_(target.Scale()) {
+    if (scale_ != 1) {
+        cairo_scale(cr_, scale_, scale_);
+    }
     // An empty surface gives Cairo's inert error context: every call is a no-op.
     cairo_set_antialias(cr_, CAIRO_ANTIALIAS_NONE);
     cairo_set_line_width(cr_, 1.0);
@@ -33,6 +36,9 @@ void Graphics::SetSmoothing(bool on) {
 
 void Graphics::SetOrigin(Point origin) {
     cairo_identity_matrix(cr_);
+    if (scale_ != 1) {
+        cairo_scale(cr_, scale_, scale_);
+    }
     cairo_translate(cr_, origin.x, origin.y);
 }
 
@@ -95,15 +101,21 @@ void Graphics::DrawImage(const Image& image, Rect source, Rect dest) {
         source.top < 0 || source.right > bounds.right || source.bottom > bounds.bottom) {
         return;
     }
+    const Surface* pixels = &image.Pixels();
+    // Drawn at a scale, the picture made at twice the size gives crisp edges.
+    if (scale_ > 1 && image.DoubleSize()) {
+        pixels = image.DoubleSize();
+        source = {source.left * 2, source.top * 2, source.right * 2, source.bottom * 2};
+    }
     cairo_save(cr_);
     cairo_translate(cr_, dest.left, dest.top);
     if (source.Width() == dest.Width() && source.Height() == dest.Height()) {
-        cairo_set_source_surface(cr_, image.Pixels().Native(), -source.left, -source.top);
+        cairo_set_source_surface(cr_, pixels->Native(), -source.left, -source.top);
     } else {
         // Sample only inside the source rectangle: a neighbouring state slice of the
         // same image must not bleed in at the edges when scaling.
         cairo_surface_t* part = cairo_surface_create_for_rectangle(
-            image.Pixels().Native(), source.left, source.top, source.Width(), source.Height());
+            pixels->Native(), source.left, source.top, source.Width(), source.Height());
         cairo_scale(cr_, static_cast<double>(dest.Width()) / source.Width(),
                     static_cast<double>(dest.Height()) / source.Height());
         cairo_set_source_surface(cr_, part, 0, 0);

@@ -14,8 +14,9 @@ namespace platform {
 class Image;
 class Surface;
 
-// Draws on a surface in its pixel coordinates. Drawing is finished when the
-// Graphics is destroyed or Flush() is called; read pixels after that.
+// Draws on a surface in its logical coordinates (its pixels unless it has a scale).
+// Drawing is finished when the Graphics is destroyed or Flush() is called; read
+// pixels after that.
 class Graphics {
 public:
     explicit Graphics(Surface& target);
@@ -55,6 +56,7 @@ public:
 
 private:
     cairo_t* cr_;
+    double scale_;
 };
 
 } // namespace platform

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cairo.h>
+#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <utility>
@@ -36,18 +37,38 @@ Surface::~Surface() {
 
 Surface::Surface(Surface&& other) noexcept
     : surface_(std::exchange(other.surface_, nullptr)), width_(std::exchange(other.width_, 0)),
-      height_(std::exchange(other.height_, 0)) {}
+      height_(std::exchange(other.height_, 0)), scale_(std::exchange(other.scale_, 1)) {}
 
 Surface& Surface::operator=(Surface&& other) noexcept {
     if (this != &other) {
         std::swap(surface_, other.surface_);
         std::swap(width_, other.width_);
         std::swap(height_, other.height_);
+        std::swap(scale_, other.scale_);
     }
     return *this;
 }
 
+bool Surface::Resize(Size logical, double scale) {
+    scale_ = scale;
+    const Rect pixels = ToPixels({0, 0, logical.width, logical.height});
+    return ResizePixels({pixels.right, pixels.bottom});
+}
+
+Rect Surface::ToPixels(const Rect& r) const {
+    if (scale_ == 1) {
+        return r;
+    }
+    return {int32_t(std::floor(r.left * scale_)), int32_t(std::floor(r.top * scale_)),
+            int32_t(std::ceil(r.right * scale_)), int32_t(std::ceil(r.bottom * scale_))};
+}
+
 bool Surface::Resize(Size size) {
+    scale_ = 1;
+    return ResizePixels(size);
+}
+
+bool Surface::ResizePixels(Size size) {
     if (size.width <= 0 || size.height <= 0) {
         size = {};
     }

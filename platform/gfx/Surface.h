@@ -12,6 +12,8 @@ namespace platform {
 
 // Off-screen ARGB32 pixels. Stored premultiplied, native byte order (the layout an
 // X11 TrueColor image of depth 24/32 expects); Pixel() hands back plain ARGB.
+// A surface may hold a picture of logical size at a scale (a window on a HiDPI
+// screen): Graphics then draws in logical units and the pixels are the scaled ones.
 class Surface {
 public:
     Surface() = default;
@@ -30,6 +32,12 @@ public:
     // Reallocates (and clears to transparent) only when the size differs; returns
     // true when it did. A size of zero in either direction leaves an empty surface.
     bool Resize(Size size);
+    // Pixels for a picture of logical size at scale (at least one pixel per logical
+    // one; partial pixels round up). Reallocates only when the pixel size changes.
+    bool Resize(Size logical, double scale);
+    double Scale() const { return scale_; }
+    // The pixels that cover logical rectangle r at this surface's scale.
+    Rect ToPixels(const Rect& r) const;
     // Overwrites every pixel, alpha included.
     void Clear(Argb color = 0);
 
@@ -48,9 +56,12 @@ public:
     cairo_surface_t* Native() const { return surface_; }
 
 private:
+    bool ResizePixels(Size size);
+
     cairo_surface_t* surface_ = nullptr;
     int32_t width_ = 0;
     int32_t height_ = 0;
+    double scale_ = 1;
 };
 
 } // namespace platform

@@ -24,7 +24,7 @@ std::string WithoutTrailingSlashes(std::string path) {
 
 } // namespace
 
-std::string GetCommonTemplatesPath() {
+std::string GetDataHomePath() {
     // A relative XDG_DATA_HOME is invalid and must be ignored.
     if (const char* dataHome = std::getenv("XDG_DATA_HOME"); dataHome && dataHome[0] == '/')
         return WithoutTrailingSlashes(dataHome);

@@ -8,7 +8,10 @@ namespace platform::shell {
 // The folder every data path of the program hangs below: $XDG_DATA_HOME, or
 // ~/.local/share when it is unset or not absolute. Never created here. Empty when
 // neither the variable nor a home folder can be found.
-std::string GetCommonTemplatesPath();
+std::string GetDataHomePath();
+
+// The older name of GetDataHomePath, kept for code written against it.
+inline std::string GetCommonTemplatesPath() { return GetDataHomePath(); }
 
 // Joins a path written with backslashes ("\OrvelSearchTools\Picture\logo.png") to a
 // base folder. No separator is added: the written path brings its own leading one.

@@ -35,6 +35,9 @@ public:
                 posix_spawn_file_actions_addopen(&actions_, fd, "/dev/null", fd == 0 ? O_RDONLY : O_WRONLY, 0);
             }
         }
+        // A descriptor some library opened without close-on-exec (a discovery port, a
+        // lock file) must not outlive us in a browser the user keeps open.
+        posix_spawn_file_actions_addclosefrom_np(&actions_, 3);
         // The caller's threads may block signals or ignore SIGPIPE; the child starts clean.
         posix_spawnattr_init(&attr_);
         sigset_t none, all;

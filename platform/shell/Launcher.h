@@ -10,7 +10,8 @@ namespace platform {
 
 // Starts argv[0] (looked up on PATH) with exactly these arguments: no shell ever
 // sees them, so no text can turn into extra commands. Standard input and output go
-// to /dev/null; the child is not waited for but is reaped when it ends. Returns the
+// to /dev/null and no other descriptor of ours reaches the child; the child is not
+// waited for but is reaped when it ends. Returns the
 // child's process ID, or -1 when it could not be started.
 pid_t Launch(const std::vector<std::string>& argv);
 

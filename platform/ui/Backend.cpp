@@ -1,5 +1,6 @@
 #include "platform/ui/Backend.h"
 
+#include "platform/gfx/Image.h"
 #include "platform/ui/TopLevelWindow.h"
 
 #include <poll.h>
@@ -30,8 +31,16 @@ Rect Backend::MonitorAtPointer() const {
 }
 
 std::unique_ptr<Backend> Backend::Install(std::unique_ptr<Backend> backend) {
+    SetImageScale(backend ? backend->Scale() : 1);
     std::swap(CurrentSlot(), backend);
     return backend;
+}
+
+void Backend::SetScale(double scale) {
+    scale_ = scale;
+    if (Current() == this) {
+        SetImageScale(scale);
+    }
 }
 
 void Backend::Post(std::function<void()> task) { posted_.push_back(std::move(task)); }

@@ -66,9 +66,12 @@ public:
 
     virtual std::unique_ptr<NativeWindow> CreateNativeWindow(TopLevelWindow& owner, WindowKind kind) = 0;
     virtual UiTime Now() const = 0;
+    // In logical pixels.
     virtual Size ScreenSize() const = 0;
-    // The monitor that holds the pointer, in screen coordinates; the whole screen
-    // where monitors are not known.
+    // Device pixels per logical pixel on this screen, read once when the backend starts.
+    double Scale() const { return scale_; }
+    // The monitor that holds the pointer, in (logical) screen coordinates; the whole
+    // screen where monitors are not known.
     virtual Rect MonitorAtPointer() const;
     // Runs the event loop until done() holds. False when it stopped because nothing
     // could ever make done() hold (the headless backend with no timer and no task).
@@ -110,6 +113,8 @@ public:
     static constexpr int32_t kDoubleClickDistance = 4;
 
 protected:
+    // Also tells image loading which pictures to take.
+    void SetScale(double scale);
     // One turn of work every loop does between waits: posted tasks, then paint.
     // True when a task ran.
     bool RunPostedTasks();
@@ -132,6 +137,7 @@ private:
     std::map<int, std::function<void()>> watched_;
     LoopSource* loopSource_ = nullptr;
     std::vector<TopLevelWindow*> topLevels_;
+    double scale_ = 1;
 };
 
 } // namespace platform

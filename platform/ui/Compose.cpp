@@ -3,18 +3,8 @@
 #include "platform/gfx/Surface.h"
 #include "platform/ui/Window.h"
 
-#include <algorithm>
 
 namespace platform {
-
-namespace {
-
-Rect Intersect(const Rect& a, const Rect& b) {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom)};
-}
-
-} // namespace
 
 void ComposeWindow(const Window& window, Surface& target, Point origin, const Rect& clip) {
     const Surface* painted = window.PaintedSurface();
@@ -22,12 +12,13 @@ void ComposeWindow(const Window& window, Surface& target, Point origin, const Re
         return;
     }
     const Size size = window.GetSize();
-    const Rect area = Intersect(Rect::FromXYWH(origin.x, origin.y, size.width, size.height), clip);
+    const Rect placed = target.ToPixels(Rect::FromXYWH(origin.x, origin.y, size.width, size.height));
+    const Rect area = Intersect(placed, clip);
     if (area.IsEmpty()) {
         return;
     }
     target.CopyFrom(*painted,
-                    Rect::FromXYWH(area.left - origin.x, area.top - origin.y, area.Width(), area.Height()),
+                    Rect::FromXYWH(area.left - placed.left, area.top - placed.top, area.Width(), area.Height()),
                     {area.left, area.top});
     for (const auto& child : window.Children()) {
         if (!child->IsVisible()) {

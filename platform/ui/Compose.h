@@ -9,7 +9,8 @@ class Window;
 
 // Copies what window last painted (shown or not), and over it the same of its visible children
 // (recursively, later children on top, each clipped to its parent), to origin in
-// target, clipped to clip (target coordinates). Exact pixel copies, no blending.
+// target, clipped to clip. origin is in logical units, clip in target pixels; the
+// windows' surfaces and target share one scale. Exact pixel copies, no blending.
 void ComposeWindow(const Window& window, Surface& target, Point origin, const Rect& clip);
 
 } // namespace platform

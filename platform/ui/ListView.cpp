@@ -159,6 +159,10 @@ bool ListView::DeleteItem(int32_t row) {
 }
 
 void ListView::DeleteAllItems() {
+    // Emptying an empty list changes nothing on screen; a search's countdown does it every tick.
+    if (rows_.empty() && focusRow_ == -1 && anchorRow_ == -1 && topIndex_ == 0) {
+        return;
+    }
     const int32_t count = ItemCount();
     rows_.clear();
     if (count > 0) {

@@ -23,6 +23,9 @@ bool IsInside(const Window* window, const Window& ancestor) {
 } // namespace
 
 TopLevelWindow::TopLevelWindow(WindowKind kind) : kind_(kind), frame_(std::make_unique<Surface>()) {
+    if (const Backend* backend = Backend::Current()) {
+        scale_ = backend->Scale();
+    }
     topLevel_ = this;
     visible_ = false;
 }
@@ -59,7 +62,7 @@ bool TopLevelWindow::Create() {
         native_->SetIcon(icon_);
     }
     native_->SetVisible(visible_);
-    needsPaint_ = true;
+    RequestPaint(ClientRect());
     return true;
 }
 
@@ -103,7 +106,7 @@ void TopLevelWindow::SetRegion(std::optional<Region> region) {
     if (native_) {
         native_->SetShape(GetRegion());
     }
-    RequestPaint();
+    RequestPaint(ClientRect());
 }
 
 void TopLevelWindow::BeginMoveDrag() {
@@ -130,15 +133,23 @@ void TopLevelWindow::PaintPending() {
         return;
     }
     needsPaint_ = false;
-    PaintTree(*this, false);
-    frame_->Resize(GetSize());
-    ComposeWindow(*this, *frame_, {0, 0}, ClientRect());
+    PaintTree(*this, false, scale_);
+    // Outside the damage the frame already shows every window as last painted.
+    if (frame_->Resize(GetSize(), scale_)) {
+        damage_ = ClientRect();
+    }
+    const Rect area = frame_->ToPixels(Intersect(damage_, ClientRect()));
+    damage_ = {};
+    if (area.IsEmpty()) {
+        return;
+    }
+    ComposeWindow(*this, *frame_, {0, 0}, area);
     if (native_ && visible_) {
-        native_->Present(*frame_, ClientRect());
+        native_->Present(*frame_, area);
     }
 }
 
-void TopLevelWindow::PaintTree(Window& window, bool parentPainted) {
+void TopLevelWindow::PaintTree(Window& window, bool parentPainted, double scale) {
     // A hidden top level still paints, so it can be shown or snapshotted at once.
     if (!window.visible_ && window.parent_) {
         return;
@@ -150,14 +161,14 @@ void TopLevelWindow::PaintTree(Window& window, bool parentPainted) {
         if (!window.surface_) {
             window.surface_ = std::make_unique<Surface>();
         }
-        window.surface_->Resize(window.GetSize());
+        window.surface_->Resize(window.GetSize(), scale);
         if (!window.surface_->IsEmpty()) {
             window.OnPaint(*window.surface_);
         }
     }
     const auto& children = window.children_;
     for (size_t i = 0; i < children.size(); ++i) {
-        PaintTree(*children[i], repaint);
+        PaintTree(*children[i], repaint, scale);
     }
 }
 
@@ -413,9 +424,10 @@ void TopLevelWindow::HandleCloseRequest() {
 }
 
 void TopLevelWindow::HandleExpose(const Rect& area) {
-    if (needsPaint_) {
-        PaintPending();
-    } else if (native_ && visible_) {
+    // Pending changes go first; the exposed part is sent whole, as what was sent
+    // before the window was shown may be lost.
+    PaintPending();
+    if (native_ && visible_) {
         native_->Present(*frame_, area);
     }
 }

@@ -19,6 +19,10 @@ public:
     ~TopLevelWindow() override;
 
     WindowKind Kind() const { return kind_; }
+    // Device pixels per logical pixel: the backend's scale when the window was made.
+    // Everything of the window tree is logical; only its pictures and the native
+    // window are scaled.
+    double Scale() const { return scale_; }
     // Makes the native window (hidden until Show). False without a backend.
     // Move, Show, SetText and SetRegion reach the native window once it exists.
     bool Create();
@@ -53,9 +57,10 @@ public:
     // Set by the first Tab: from then on the focused window shows its focus mark.
     bool ShowsFocusMarks() const { return showFocusMarks_; }
     Window* CaptureWindow() const { return capture_.Get(); }
-    // The composed picture of the whole window as last put on screen.
+    // The composed picture of the whole window as last put on screen, in device pixels.
     const Surface& Frame() const { return *frame_; }
-    // Paints every invalid window, composes and presents; nothing when all is valid.
+    // Paints every invalid window, composes what they cover and presents only that;
+    // nothing when all is valid.
     void PaintPending();
     bool NeedsPaint() const { return needsPaint_; }
 
@@ -65,6 +70,7 @@ public:
     void HandlePointerLeft();
     void HandleKey(Event event);
     void HandleCloseRequest();
+    // area in device pixels.
     void HandleExpose(const Rect& area);
     // The window system moved or resized the window (screen coordinates).
     void HandleConfigure(const Rect& screenRect);
@@ -84,10 +90,14 @@ protected:
 
 private:
     friend class Window;
-    static void PaintTree(Window& window, bool parentPainted);
+    static void PaintTree(Window& window, bool parentPainted, double scale);
     void MoveNative();
     void ShowNative();
-    void RequestPaint() { needsPaint_ = true; }
+    // area (client coordinates) must be composed again and sent at the next frame.
+    void RequestPaint(const Rect& area) {
+        needsPaint_ = true;
+        damage_ = Union(damage_, area);
+    }
     void SetFocusTo(Window* window);
     void SetCaptureTo(Window* window);
     void Forget(const Window& window);
@@ -101,6 +111,7 @@ private:
     bool IsDoubleClick(const Event& event, const Window* target);
 
     WindowKind kind_;
+    double scale_ = 1;
     std::unique_ptr<NativeWindow> native_;
     std::unique_ptr<Surface> frame_;
     std::optional<Region> region_;
@@ -108,6 +119,7 @@ private:
     bool needsPaint_ = true;
     bool showFocusMarks_ = false;
     PointerShape cursor_ = PointerShape::Arrow;
+    Rect damage_;
     int modalDepth_ = 0;
     std::optional<int> endCode_;
 

@@ -46,7 +46,7 @@ std::unique_ptr<Window> Window::RemoveChild(Window& child) {
     }
     if (TopLevelWindow* root = Root()) {
         root->Forget(child);
-        root->RequestPaint();
+        root->RequestPaint(child.RectInRoot());
     }
     std::unique_ptr<Window> owned = std::move(*it);
     children_.erase(it);
@@ -82,14 +82,14 @@ void Window::SetText(std::string text) {
 
 void Window::Move(const Rect& rect) {
     const bool resized = rect.Width() != rect_.Width() || rect.Height() != rect_.Height();
+    if (TopLevelWindow* root = Root(); root && !topLevel_) {
+        root->RequestPaint(RectInRoot()); // the old place must be recomposed as well
+    }
     rect_ = rect;
     if (topLevel_) {
         topLevel_->MoveNative();
     }
     Invalidate();
-    if (TopLevelWindow* root = Root()) {
-        root->RequestPaint(); // the old place must be recomposed as well
-    }
     if (resized) {
         OnSize(GetSize());
     }
@@ -124,9 +124,6 @@ void Window::Show(bool visible) {
     }
     NotifyAccessible(*this, AccessibleChange::Shown);
     Invalidate();
-    if (root) {
-        root->RequestPaint();
-    }
 }
 
 void Window::Enable(bool enabled) {
@@ -254,8 +251,19 @@ void Window::KillTimer(int32_t id) {
 void Window::Invalidate() {
     dirty_ = true;
     if (TopLevelWindow* root = Root()) {
-        root->RequestPaint();
+        root->RequestPaint(RectInRoot());
     }
+}
+
+Rect Window::RectInRoot() const {
+    if (!parent_) {
+        return ClientRect();
+    }
+    Rect r = rect_;
+    for (const Window* w = parent_; w->parent_; w = w->parent_) {
+        r = Rect::FromXYWH(r.left + w->rect_.left, r.top + w->rect_.top, r.Width(), r.Height());
+    }
+    return r;
 }
 
 void Window::Update() {
@@ -268,7 +276,7 @@ bool Window::CopyParentPixels(Surface& target) const {
     if (!parent_ || !parent_->surface_) {
         return false;
     }
-    target.CopyFrom(*parent_->surface_, rect_, {0, 0});
+    target.CopyFrom(*parent_->surface_, parent_->surface_->ToPixels(rect_), {0, 0});
     return true;
 }
 

@@ -74,6 +74,8 @@ public:
     void Move(const Rect& rect);
     Point ClientToParent(Point p) const { return {p.x + rect_.left, p.y + rect_.top}; }
     Point ClientToScreen(Point p) const;
+    // This window's rectangle in its top level's client coordinates.
+    Rect RectInRoot() const;
     Point ScreenToClient(Point p) const;
 
     bool IsVisible() const { return visible_; }

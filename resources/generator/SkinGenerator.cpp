@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -74,11 +75,17 @@ void RoundedRect(cairo_t* cr, double x, double y, double w, double h, double r) 
     cairo_close_path(cr);
 }
 
+// An image of w x h logical pixels drawn at scale: the drawing code stays in logical
+// units, the pixels are scale times as many.
 struct Canvas {
     cairo_surface_t* surface;
     cairo_t* cr;
-    Canvas(int w, int h)
-        : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h)), cr(cairo_create(surface)) {}
+    int scale;
+    Canvas(int w, int h, int scale = 1)
+        : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w * scale, h * scale)), cr(cairo_create(surface)),
+          scale(scale) {
+        cairo_scale(cr, scale, scale);
+    }
     ~Canvas() {
         cairo_destroy(cr);
         cairo_surface_destroy(surface);
@@ -135,9 +142,9 @@ void ClearCutCorners(Canvas& canvas) {
     cairo_surface_flush(canvas.surface);
     unsigned char* data = cairo_image_surface_get_data(canvas.surface);
     const int stride = cairo_image_surface_get_stride(canvas.surface);
-    for (int y = 0; y < 4; ++y)
-        for (int x = 0; x < kWindowWidth; ++x)
-            if (InCutCorner(x, y))
+    for (int y = 0; y < 4 * canvas.scale; ++y)
+        for (int x = 0; x < kWindowWidth * canvas.scale; ++x)
+            if (InCutCorner(x / canvas.scale, y / canvas.scale))
                 reinterpret_cast<uint32_t*>(data + y * stride)[x] = 0;
     cairo_surface_mark_dirty(canvas.surface);
 }
@@ -439,25 +446,36 @@ int main(int argc, char** argv) {
     }
     const std::string dir = argv[1];
 
-    Canvas background(kWindowWidth, kWindowHeight), brush(224, 14), logo(16, 16),
-        header(249, 17), headerClip(1, 12), close(44, 11), button(316, 23);
-    DrawBackground(background.cr);
-    ClearCutCorners(background);
-    DrawBrush(brush.cr);
-    DrawLogo(logo.cr);
-    DrawHeaderBackground(header.cr);
-    DrawHeaderClip(headerClip.cr);
-    for (State state : kStates) {
-        DrawCloseState(close.cr, 11 * int(state), state);
-        DrawButtonState(button.cr, 79 * int(state), state);
-    }
-
+    // Every picture at 1x, which the layouts name, and at 2x beside it ("name@2x.png")
+    // for screens that draw at a scale.
     bool ok = WriteMaskBitmap(dir + "/SearchDevice_BlackGround.bmp");
-    for (auto [canvas, name] : {std::pair{&background, "SearchDevice_BlackGround.png"},
-                                {&brush, "Brush.png"}, {&logo, "logo.png"},
-                                {&header, "headerbackground.png"}, {&headerClip, "headerclip.png"},
-                                {&close, "close.png"}, {&button, "ButtonMax.png"}})
-        ok = SavePng(*canvas, dir + "/" + name) && ok;
+    std::vector<std::unique_ptr<Canvas>> oneX;
+    for (int scale : {1, 2}) {
+        auto background = std::make_unique<Canvas>(kWindowWidth, kWindowHeight, scale);
+        auto brush = std::make_unique<Canvas>(224, 14, scale), logo = std::make_unique<Canvas>(16, 16, scale);
+        auto header = std::make_unique<Canvas>(249, 17, scale), headerClip = std::make_unique<Canvas>(1, 12, scale);
+        auto close = std::make_unique<Canvas>(44, 11, scale), button = std::make_unique<Canvas>(316, 23, scale);
+        DrawBackground(background->cr);
+        ClearCutCorners(*background);
+        DrawBrush(brush->cr);
+        DrawLogo(logo->cr);
+        DrawHeaderBackground(header->cr);
+        DrawHeaderClip(headerClip->cr);
+        for (State state : kStates) {
+            DrawCloseState(close->cr, 11 * int(state), state);
+            DrawButtonState(button->cr, 79 * int(state), state);
+        }
+        const std::string suffix = scale == 1 ? ".png" : "@2x.png";
+        for (auto& [canvas, name] :
+             {std::pair{&background, "SearchDevice_BlackGround"}, {&brush, "Brush"}, {&logo, "logo"},
+              {&header, "headerbackground"}, {&headerClip, "headerclip"}, {&close, "close"}, {&button, "ButtonMax"}}) {
+            ok = SavePng(**canvas, dir + "/" + name + suffix) && ok;
+            if (scale == 1)
+                oneX.push_back(std::move(*canvas));
+        }
+    }
+    const Canvas &background = *oneX[0], &brush = *oneX[1], &logo = *oneX[2], &header = *oneX[3],
+                 &headerClip = *oneX[4], &close = *oneX[5], &button = *oneX[6];
     const Images images{background.surface, brush.surface, logo.surface, header.surface,
                         headerClip.surface, close.surface, button.surface};
     ok = WriteContactSheet(images, argv[2]) && ok;

@@ -37,6 +37,13 @@ const InstalledFile kImages[] = {
     {"Picture/headerclip.png", resources::HeaderClipImage, "PNG"},
     {"Picture/close.png", resources::CloseButtonImage, "PNG"},
     {"Picture/ButtonMax.png", resources::ButtonImage, "PNG"},
+    {"Picture/SearchDevice_BlackGround@2x.png", resources::BackgroundImage + resources::DoubleSize, "PNG"},
+    {"Picture/Brush@2x.png", resources::BrushImage + resources::DoubleSize, "PNG"},
+    {"Picture/logo@2x.png", resources::LogoImage + resources::DoubleSize, "PNG"},
+    {"Picture/headerbackground@2x.png", resources::HeaderBackgroundImage + resources::DoubleSize, "PNG"},
+    {"Picture/headerclip@2x.png", resources::HeaderClipImage + resources::DoubleSize, "PNG"},
+    {"Picture/close@2x.png", resources::CloseButtonImage + resources::DoubleSize, "PNG"},
+    {"Picture/ButtonMax@2x.png", resources::ButtonImage + resources::DoubleSize, "PNG"},
 };
 
 class DataInstall : public testing::Test {

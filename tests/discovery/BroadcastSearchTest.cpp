@@ -1,4 +1,4 @@
-#include "discovery/SearchDeviceBroadcastThread.h"
+#include "discovery/BroadcastSearch.h"
 
 #include <gtest/gtest.h>
 
@@ -76,11 +76,16 @@ TEST_F(BroadcastSearchTest, RepeatsAreDroppedUntilTheNextSearchCycle) {
 }
 
 TEST_F(BroadcastSearchTest, ByebyeWithTheSameTextsIsNotARepeat) {
+  // A device address of its own: loopback addresses are never listed.
+  ASSERT_TRUE(testnet::RunIp({"addr", "replace", "192.168.1.30/32", "dev", "lo"}));
   DeviceTable table;
-  SendUdp(BroadcastReply("id=A1&host=NAS1", DEVICE_KIND_RESPONSE), "127.0.0.1", 67);
-  SendUdp(BroadcastReply("id=A1&host=NAS1", DEVICE_KIND_BYEBYE), "127.0.0.1", 67);
+  SendUdp(BroadcastReply("id=A1&host=NAS1", DEVICE_KIND_RESPONSE), "127.0.0.1", 67, "192.168.1.30");
+  ASSERT_TRUE(found.WaitFor(1));
+  table.OnDeviceFound(found.Entries()[0]);
+  ASSERT_EQ(table.CopyDevices().size(), 1u);
+  SendUdp(BroadcastReply("id=A1&host=NAS1", DEVICE_KIND_BYEBYE), "127.0.0.1", 67, "192.168.1.30");
   ASSERT_TRUE(found.WaitFor(2));
-  for (const DeviceEntry& entry : found.Entries()) table.OnDeviceFound(entry);
+  table.OnDeviceFound(found.Entries()[1]);
   EXPECT_TRUE(table.CopyDevices().empty());
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <sstream>
@@ -17,9 +18,10 @@ class DiscoveryLogTest : public ::testing::Test {
   void TearDown() override {
     SetDiscoveryLog(nullptr);
     std::remove(path.c_str());
+    std::remove((path + ".1").c_str());
   }
-  std::string FileText() const {
-    std::ifstream file(path, std::ios::binary);
+  std::string FileText(const std::string& suffix = "") const {
+    std::ifstream file(path + suffix, std::ios::binary);
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
@@ -73,6 +75,42 @@ TEST_F(DiscoveryLogTest, LongMessageIsCutSoEveryLineKeepsItsStamp) {
   EXPECT_EQ(first.size(), 1023u);
   EXPECT_TRUE(EndsWithStamp(first));
   EXPECT_EQ(file.substr(firstEnd, 5), "next*");
+}
+
+TEST_F(DiscoveryLogTest, ControlCharactersFromDevicesStayInsideTheirLine) {
+  SetDiscoveryLog(path.c_str());
+  ::testing::internal::CaptureStdout();
+  WriteLog("Find Device ID : %s  ", "A\r\nB\x1b[2J\x7f\tC");
+  EXPECT_EQ(::testing::internal::GetCapturedStdout(), FileText());
+  const std::string file = FileText();
+  EXPECT_EQ(file.rfind("Find Device ID : A\\x0d\\x0aB\\x1b[2J\\x7f\\x09C  *[", 0), 0u) << file;
+  EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 1);
+  EXPECT_TRUE(EndsWithStamp(file));
+
+  // Escapes that would not fit are left out whole; the stamp always fits.
+  WriteLog("%s", std::string(2000, '\n').c_str());
+  const std::string second = FileText().substr(file.size());
+  ASSERT_TRUE(EndsWithStamp(second)) << second;
+  const std::string escapes = second.substr(0, second.size() - 17);
+  EXPECT_GT(escapes.size(), 1000u);
+  EXPECT_EQ(escapes.size() % 4, 0u);
+  EXPECT_EQ(escapes.substr(escapes.size() - 4), "\\x0a");
+}
+
+TEST_F(DiscoveryLogTest, AFullFileIsRotatedOnceSoTheLogStaysBounded) {
+  constexpr std::size_t Cap = 4096;
+  SetDiscoveryLog(path.c_str(), Cap);
+  ::testing::internal::CaptureStdout();
+  for (int i = 0; i < 500; ++i) WriteLog("line %03d, padded to about sixty bytes ........", i);
+  ::testing::internal::GetCapturedStdout();
+  const std::string current = FileText();
+  const std::string previous = FileText(".1");
+  EXPECT_LE(current.size(), Cap);
+  EXPECT_GT(previous.size(), Cap - 100);
+  EXPECT_LE(previous.size(), Cap);
+  EXPECT_NE(current.find("line 499"), std::string::npos);
+  EXPECT_EQ(previous.find("line 000"), std::string::npos) << "only one earlier file is kept";
+  EXPECT_EQ(current.substr(current.size() - 2), "\r\n") << "lines stay whole";
 }
 
 TEST_F(DiscoveryLogTest, UnopenablePathStillCopiesToStdout) {

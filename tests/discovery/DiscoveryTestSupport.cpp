@@ -68,6 +68,13 @@ DeviceEntry Device(const std::string& id, const std::string& ip, const std::stri
   return entry;
 }
 
+SearchWorker::SearchWorker(std::unique_ptr<Search> search, const std::string& address, int port, bool retry)
+    : search(std::move(search)), worker(io, *this->search, [](const DeviceEntry& entry, int handle) {
+        FoundDevices::Callback(&entry, handle);
+      }) {
+  worker.Init(address, port, retry);
+}
+
 void SendUdp(const std::string& bytes, const std::string& to, int port, const std::string& from) {
   using boost::asio::ip::udp;
   boost::asio::io_context io;

@@ -7,7 +7,13 @@
 #include <string>
 #include <vector>
 
+#include <memory>
+
+#include <boost/asio/io_context.hpp>
+
 #include "discovery/DeviceEntry.h"
+#include "discovery/Search.h"
+#include "discovery/SearchDeviceThread.h"
 
 namespace testnet {
 
@@ -36,6 +42,15 @@ class FoundDevices {
 // An entry with these texts, as a worker would report it.
 DeviceEntry Device(const std::string& id, const std::string& ip, const std::string& host = "NAS",
                    int kind = DEVICE_KIND_RESPONSE);
+
+// A worker of its own, carrying search, started on address:port and
+// handing what it accepts to FoundDevices::Callback.
+struct SearchWorker {
+  SearchWorker(std::unique_ptr<Search> search, const std::string& address, int port, bool retry = false);
+  boost::asio::io_context io;
+  std::unique_ptr<Search> search;
+  CSearchDeviceThread worker;
+};
 
 // Sends bytes from a fresh socket (bound to from, port 0 when empty) to to:port.
 void SendUdp(const std::string& bytes, const std::string& to, int port, const std::string& from = "");

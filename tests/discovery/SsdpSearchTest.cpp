@@ -1,13 +1,18 @@
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <fstream>
 
 #include <boost/asio/ip/multicast.hpp>
 
 #include "discovery/DeviceTable.h"
 #include "discovery/Protocol.h"
 #include "discovery/SearchCoordinator.h"
-#include "discovery/SearchDeviceMultiCommandThead.h"
-#include "discovery/SearchDeviceMulticastThread.h"
+#include "discovery/LocalInterfaces.h"
+#include "discovery/SsdpSearch.h"
 #include "tests/discovery/DiscoveryTestSupport.h"
 #include "tests/discovery/PrivateNetwork.h"
 
@@ -69,33 +74,33 @@ class SsdpSearchTest : public ::testing::Test {
   SearchCoordinator coordinator;
 };
 
-class MulticastWorker : public CSearchDeviceMulticastThread {
- public:
-  using CSearchDeviceMulticastThread::CSearchDeviceMulticastThread;
-};
+std::unique_ptr<Search> GroupSearch() { return std::make_unique<SsdpSearch>(SsdpSearch::Membership::Group); }
+std::unique_ptr<Search> AddressSearch() { return std::make_unique<SsdpSearch>(SsdpSearch::Membership::None); }
 
 TEST_F(SsdpSearchTest, SearchGoesToTheGroupFromPort1900AndOwnEchoIsDropped) {
-  GroupListener device;
-  CSearchDeviceMulticastThread worker(coordinator);
-  worker.Init(nullptr, discovery::SsdpPort, false);
-  ASSERT_TRUE(worker.IsListening());
-  EXPECT_EQ(worker.SendSearchCommand(nullptr), 0);
+  auto device = std::make_unique<GroupListener>();
+  testnet::SearchWorker group(GroupSearch(), "", discovery::SsdpPort);
+  ASSERT_TRUE(group.worker.IsListening());
+  EXPECT_EQ(group.worker.SendSearchCommand(), 0);
 
   udp::endpoint sender;
-  EXPECT_EQ(device.Receive(sender), discovery::SsdpSearchRequest);
+  EXPECT_EQ(device->Receive(sender), discovery::SsdpSearchRequest);
   EXPECT_EQ(sender.port(), discovery::SsdpPort);
-  SendUdp(Response, "127.0.0.1", discovery::SsdpPort);
+  // The worker alone holds the port now, so the answer cannot go elsewhere.
+  device.reset();
+  SendUdp(Response, "127.0.0.1", discovery::SsdpPort, DeviceAddress);
   ASSERT_TRUE(found.WaitFor(1));
-  EXPECT_EQ(found.Entries().size(), 1u) << "the looped-back request carries no mark";
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_EQ(found.Entries().size(), 1u) << "the looped-back request carries no mark";
+  EXPECT_EQ(DeviceText(found.Entries()[0].device_id), "0011-22");
   const std::string text = log.Text();
   EXPECT_NE(text.find("SendThread 1900 : Add To Multicast Group Info *["), std::string::npos);
   EXPECT_NE(text.find("SendThread 1900 : Send Search Device Command  *["), std::string::npos);
 }
 
 TEST_F(SsdpSearchTest, ResponseBecomesAnEntryOfKind1) {
-  CSearchDeviceMulticastThread worker(coordinator);
-  worker.Init(nullptr, discovery::SsdpPort, false);
-  SendUdp(Response, "127.0.0.1", discovery::SsdpPort);
+  testnet::SearchWorker group(GroupSearch(), "", discovery::SsdpPort);
+  SendUdp(Response, "127.0.0.1", discovery::SsdpPort, DeviceAddress);
   ASSERT_TRUE(found.WaitFor(1));
   const DeviceEntry entry = found.Entries()[0];
   EXPECT_EQ(DeviceText(entry.device_id), "0011-22");
@@ -111,9 +116,25 @@ TEST_F(SsdpSearchTest, ResponseBecomesAnEntryOfKind1) {
             std::string::npos);
 }
 
+// A LOCATION naming another host never reaches that host's row: the entry
+// carries the sender's address.
+TEST_F(SsdpSearchTest, ALocationNamingAnotherHostTakesTheSendersAddress) {
+  testnet::SearchWorker group(GroupSearch(), "", discovery::SsdpPort);
+  for (const char* named : {"192.168.1.31", "127.0.0.1"}) {
+    std::string forged = Response;
+    forged.replace(forged.find("192.168.1.30"), 12, named);
+    SendUdp(forged, "127.0.0.1", discovery::SsdpPort, DeviceAddress);
+  }
+  ASSERT_TRUE(found.WaitFor(1));
+  std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  ASSERT_EQ(found.Entries().size(), 1u) << "the second is a repeat of the first";
+  EXPECT_EQ(DeviceText(found.Entries()[0].ip_address), DeviceAddress);
+  EXPECT_NE(log.Text().find("SendThread 1900 : Location Host 192.168.1.31 Is Not The Sender 192.168.1.30"),
+            std::string::npos);
+}
+
 TEST_F(SsdpSearchTest, AliveAddsAndByebyeRemovesThroughTheGroup) {
-  CSearchDeviceMulticastThread worker(coordinator);
-  worker.Init(nullptr, discovery::SsdpPort, false);
+  testnet::SearchWorker group(GroupSearch(), "", discovery::SsdpPort);
   DeviceTable table;
   SendUdp(Notify("ssdp:alive"), discovery::MulticastGroup, discovery::SsdpPort, DeviceAddress);
   ASSERT_TRUE(found.WaitFor(1));
@@ -130,8 +151,7 @@ TEST_F(SsdpSearchTest, AliveAddsAndByebyeRemovesThroughTheGroup) {
 }
 
 TEST_F(SsdpSearchTest, IdenticalMessagesAreHandedOnInTurn) {
-  CSearchDeviceMulticastThread worker(coordinator);
-  worker.Init(nullptr, discovery::SsdpPort, false);
+  testnet::SearchWorker group(GroupSearch(), "", discovery::SsdpPort);
   for (int i = 0; i < 3; ++i) SendUdp(Notify("ssdp:alive"), "127.0.0.1", discovery::SsdpPort);
   SendUdp(Notify("ssdp:alive", "marker"), "127.0.0.1", discovery::SsdpPort);
   ASSERT_TRUE(found.WaitForId("marker"));
@@ -141,14 +161,12 @@ TEST_F(SsdpSearchTest, IdenticalMessagesAreHandedOnInTurn) {
 }
 
 TEST_F(SsdpSearchTest, ExitLeavesTheGroupOnlyForTheMulticastWorker) {
-  CSearchDeviceMulticastThread multicast(coordinator);
-  multicast.Init(nullptr, discovery::SsdpPort, false);
-  CSearchDeviceMultiCommandThead perAddress(coordinator);
-  perAddress.Init("127.0.0.1", 1530, true);
-  multicast.Exit();
-  perAddress.Exit();
-  multicast.WaitUntilStopped();
-  perAddress.WaitUntilStopped();
+  testnet::SearchWorker multicast(GroupSearch(), "", discovery::SsdpPort);
+  testnet::SearchWorker perAddress(AddressSearch(), "127.0.0.1", 1530, true);
+  multicast.worker.Exit();
+  perAddress.worker.Exit();
+  multicast.worker.WaitUntilStopped();
+  perAddress.worker.WaitUntilStopped();
   const std::string text = log.Text();
   EXPECT_NE(text.find("SendThread 1900 : Leave To Multicast Group Info *["), std::string::npos);
   EXPECT_EQ(text.find("SendThread 1530 : Leave"), std::string::npos);
@@ -169,18 +187,16 @@ TEST_F(SsdpSearchTest, TakenPortsMoveThePerAddressWorkerOn) {
   boost::asio::io_context io;
   {
     const auto held = HoldPorts(io, 1530, 1535);
-    CSearchDeviceMultiCommandThead worker(coordinator);
-    worker.Init("127.0.0.1", 1530, true);
-    EXPECT_TRUE(worker.IsListening());
-    EXPECT_EQ(worker.Port(), 1536);
+    testnet::SearchWorker perAddress(AddressSearch(), "127.0.0.1", 1530, true);
+    EXPECT_TRUE(perAddress.worker.IsListening());
+    EXPECT_EQ(perAddress.worker.Port(), 1536);
     EXPECT_NE(log.Text().find("SendThread 1536 : Test Create Search Device Work Thread, testCount = 6, port = 1536  "),
               std::string::npos);
   }
   const auto held = HoldPorts(io, 1530, 1550);
-  CSearchDeviceMultiCommandThead worker(coordinator);
-  worker.Init("127.0.0.1", 1530, true);
-  EXPECT_FALSE(worker.IsListening());
-  EXPECT_EQ(worker.Port(), 1550);
+  testnet::SearchWorker perAddress(AddressSearch(), "127.0.0.1", 1530, true);
+  EXPECT_FALSE(perAddress.worker.IsListening());
+  EXPECT_EQ(perAddress.worker.Port(), 1550);
   const std::string text = log.Text();
   EXPECT_NE(text.find("testCount = 20, port = 1550  "), std::string::npos);
   EXPECT_EQ(text.find("testCount = 21"), std::string::npos);
@@ -190,11 +206,10 @@ TEST_F(SsdpSearchTest, TakenPortsMoveThePerAddressWorkerOn) {
 TEST_F(SsdpSearchTest, WithoutRetryTheMulticastWorkerStaysDown) {
   boost::asio::io_context io;
   udp::socket holder(io, udp::endpoint(udp::v4(), 1901));  // no address sharing
-  MulticastWorker worker(coordinator);
-  worker.Init(nullptr, 1901, false);
-  EXPECT_FALSE(worker.IsListening());
-  EXPECT_EQ(worker.Port(), 1901);
-  worker.SendSearchCommand(nullptr);
+  testnet::SearchWorker group(GroupSearch(), "", 1901);
+  EXPECT_FALSE(group.worker.IsListening());
+  EXPECT_EQ(group.worker.Port(), 1901);
+  group.worker.SendSearchCommand();
   EXPECT_NE(log.Text().find("SendThread 1901 : Send Search Device Error : "), std::string::npos);
 }
 
@@ -212,13 +227,11 @@ TEST_F(SsdpSearchTest, OneWorkerPerLocalAddressInOrderAndPorts) {
   ASSERT_TRUE(testnet::RunIp({"addr", "add", "10.0.0.5/24", "dev", "nimB"}));
   ASSERT_TRUE(testnet::RunIp({"link", "set", "nimA", "up"}));
   ASSERT_TRUE(testnet::RunIp({"link", "set", "nimB", "up"}));
-  // The kernel's order: by interface, then by address.
+  // The kernel's order: by interface (the peer nimB is made before nimA),
+  // then by address.
   std::vector<std::string> addresses;
   GetLocalIPList(addresses);
-  ASSERT_EQ(addresses.size(), 2u);
-  if (addresses[0] != "192.168.1.20") std::swap(addresses[0], addresses[1]);
-  EXPECT_EQ(addresses, (std::vector<std::string>{"192.168.1.20", "10.0.0.5"}));
-  GetLocalIPList(addresses);
+  ASSERT_EQ(addresses, (std::vector<std::string>{"10.0.0.5", "192.168.1.20"}));
 
   coordinator.bMultiCommand = true;
   coordinator.StartSearchDevice();
@@ -245,6 +258,63 @@ TEST_F(SsdpSearchTest, OneWorkerPerLocalAddressInOrderAndPorts) {
   std::this_thread::sleep_for(std::chrono::milliseconds(50));
   EXPECT_EQ(found.Handles(), (std::vector<int>{1550, 1900}));
   EXPECT_EQ(found.Entries()[0].kind, DEVICE_KIND_RESPONSE);
+}
+
+// Hosts with containers or many VLANs have hundreds of addresses: every one
+// gets its search within the usual 1024 descriptors, the ports stop short of
+// 65535, and a search that cannot have a socket is skipped, never fatal.
+TEST_F(SsdpSearchTest, HundredsOfLocalAddressesUnderTheUsualDescriptorLimit) {
+  constexpr int Addresses = 300;
+  const std::string batch = "/tmp/nimbrel-test-addresses-" + std::to_string(getpid());
+  {
+    std::ofstream file(batch);
+    file << "link add nimD type veth peer name nimE\nlink set nimD up\n";
+    for (int i = 0; i < Addresses; ++i) file << "addr add 10.50." << i / 250 << "." << 1 + i % 250 << "/32 dev nimD\n";
+  }
+  ASSERT_TRUE(testnet::RunIp({"-batch", batch}));
+  std::remove(batch.c_str());
+
+  rlimit saved{};
+  ASSERT_EQ(getrlimit(RLIMIT_NOFILE, &saved), 0);
+  rlimit limit = saved;
+  limit.rlim_cur = 1024;
+  ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+  {
+    SearchCoordinator many;
+    many.FindDeviceCallback = &testnet::FoundDevices::Callback;
+    many.StartSearchDevice();
+    std::vector<std::string> addresses;
+    GetLocalIPList(addresses);  // other tests in this process may have added some
+    ASSERT_GE(addresses.size(), static_cast<std::size_t>(Addresses));
+    ASSERT_EQ(many.Workers().size(), 2u + addresses.size());
+    for (const SearchThreadItem& item : many.Workers()) EXPECT_TRUE(item.worker->IsListening()) << item.localAddress;
+    many.SendSearchDeviceCommand();
+    many.ExitSearchDevice();
+    EXPECT_TRUE(many.WaitUntilStopped(std::chrono::seconds(5)));
+  }
+  {
+    // Near the top of the port range the searches stop with a log line.
+    SearchCoordinator high;
+    high.FindDeviceCallback = &testnet::FoundDevices::Callback;
+    high.NextMultiCommandPort = 65000;
+    high.StartSearchDevice();
+    for (const SearchThreadItem& item : high.Workers()) EXPECT_LE(item.worker->Port(), 65535);
+    EXPECT_EQ(high.Workers().size(), 2u + (65535 - 20 - 65000) / 20 + 1) << "65000, 65020, ... 65500";
+    EXPECT_NE(log.Text().find("No Port Left For Local IP 10.50."), std::string::npos);
+  }
+  {
+    // Too few descriptors for all: the rest are skipped with their reason.
+    limit.rlim_cur = 128;
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &limit), 0);
+    SearchCoordinator scarce;
+    scarce.FindDeviceCallback = &testnet::FoundDevices::Callback;
+    scarce.StartSearchDevice();
+    ASSERT_EQ(setrlimit(RLIMIT_NOFILE, &saved), 0);
+    EXPECT_TRUE(scarce.Workers()[1].worker->IsListening());
+    EXPECT_FALSE(scarce.Workers().back().worker->IsListening());
+    EXPECT_NE(log.Text().find("No Socket Or Thread Left, Search Skipped"), std::string::npos);
+  }
+  setrlimit(RLIMIT_NOFILE, &saved);
 }
 
 }  // namespace

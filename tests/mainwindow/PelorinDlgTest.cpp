@@ -5,7 +5,7 @@
 #include "mainwindow/ShareWindowOpener.h"
 #include "mainwindow/StateDump.h"
 #include "platform/netconn/FileManagers.h"
-#include "platform/netconn/RecordingStoragePlatform.h"
+#include "tests/platform/netconn/RecordingStoragePlatform.h"
 #include "skin/BasicHeaderCtrl.h"
 #include "skin/BasicListCtrl.h"
 #include "skin/Buttons.h"
@@ -206,6 +206,29 @@ TEST_F(MainWindow, ListFollowsTheTableDuringAndAfterTheCountdown) {
     table.AddOrUpdateDevice(Entry({"again", "10.0.0.10", "X"}));
     backend.Flush();
     EXPECT_EQ(Addresses(), std::vector<std::string>{"10.0.0.10"});
+}
+
+TEST_F(MainWindow, ATickSendsTheHintAndAHoverSendsOneButton) {
+    Open();
+    EXPECT_EQ(backend.StateOf(*dialog).lastPresented, dialog->ClientRect());
+    // With the list empty and with a row in it, a tick sends the hint alone.
+    for (bool withRow : {false, true}) {
+        if (withRow) {
+            table.AddOrUpdateDevice(Entry(A));
+            backend.Flush();
+            ASSERT_EQ(List().ItemCount(), 1);
+        }
+        const int presents = backend.StateOf(*dialog).presents;
+        const std::string before = HintText();
+        backend.Advance(1s);
+        EXPECT_NE(HintText(), before);
+        EXPECT_EQ(backend.StateOf(*dialog).presents, presents + 1);
+        EXPECT_EQ(backend.StateOf(*dialog).lastPresented, dialog->SearchHint()->RectInRoot()) << withRow;
+    }
+
+    backend.MouseMove(*dialog, ButtonPoint(IDC_CLOSE_BUTTON));
+    backend.Advance(10ms); // the hover look comes after the hover delay
+    EXPECT_EQ(backend.StateOf(*dialog).lastPresented, dialog->FindChild(IDC_CLOSE_BUTTON)->RectInRoot());
 }
 
 TEST_F(MainWindow, SelectionStaysWithItsDeviceAndGoesWhenTheDeviceLeaves) {

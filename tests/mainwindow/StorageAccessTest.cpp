@@ -5,7 +5,7 @@
 
 #include "mainwindow/ShareWindowOpener.h"
 #include "platform/netconn/FileManagers.h"
-#include "platform/netconn/RecordingStoragePlatform.h"
+#include "tests/platform/netconn/RecordingStoragePlatform.h"
 
 #include <poll.h>
 

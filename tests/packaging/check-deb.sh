@@ -23,7 +23,7 @@ for path in /usr/bin/nimbrel /usr/bin/nimbrel-search /usr/bin/nimbrel-nas-sim \
 done
 
 depends=$(dpkg-deb -f "$deb" Depends)
-for library in libboost-thread libcairo2 libpango-1.0 libpangocairo-1.0 libgdk-pixbuf \
+for library in libboost-thread libcairo2 libpango-1.0 libpangocairo-1.0 \
                libfontconfig1 libx11-6 libxext6 libpugixml xdg-utils libcap2-bin; do
   grep -q "$library" <<<"$depends" || { echo "missing dependency: $library (Depends: $depends)"; failed=1; }
 done

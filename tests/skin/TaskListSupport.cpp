@@ -12,7 +12,7 @@ namespace {
 const std::filesystem::path kDataFolder = NIMBREL_TASKLIST_DATA;
 
 std::string DataPath(const CBasicLayoutFrame& layout, const std::string& stringID) {
-    return platform::shell::JoinLayoutPath(platform::shell::GetCommonTemplatesPath(), layout.GetLayoutString(stringID));
+    return platform::shell::JoinLayoutPath(platform::shell::GetDataHomePath(), layout.GetLayoutString(stringID));
 }
 
 } // namespace

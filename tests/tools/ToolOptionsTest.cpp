@@ -16,9 +16,14 @@ TEST(SearchOptionsTest, GoodArguments) {
   ASSERT_TRUE(options);
   EXPECT_EQ(options->milliseconds, 10000);
   EXPECT_FALSE(options->json);
+  EXPECT_FALSE(options->watch);
+  EXPECT_FALSE(options->refresh);
 
-  options = ParseSearchOptions({"--seconds", "0.5", "--json", "--log", "/tmp/x", "--cycles", "3"}, error, help);
+  options = ParseSearchOptions(
+      {"--seconds", "0.5", "--json", "--log", "/tmp/x", "--cycles", "3", "--watch", "--refresh"}, error, help);
   ASSERT_TRUE(options);
+  EXPECT_TRUE(options->watch);
+  EXPECT_TRUE(options->refresh);
   EXPECT_EQ(options->milliseconds, 500);
   EXPECT_EQ(options->cycles, 3);
   EXPECT_TRUE(options->json);
@@ -28,7 +33,7 @@ TEST(SearchOptionsTest, GoodArguments) {
 TEST(SearchOptionsTest, BadArgumentsGiveAMessage) {
   const std::vector<std::vector<std::string>> cases = {
       {"--seconds"}, {"--seconds", "-1"}, {"--seconds", "ten"}, {"--seconds", "1e9"},
-      {"--seconds", "nan"}, {"--log"}, {"--log", ""}, {"--verbose"}, {"extra"}, {"--cycles", "0"}, {"--cycles"}};
+      {"--seconds", "nan"}, {"--log"}, {"--log", ""}, {"--verbose"}, {"extra"}, {"--cycles", "0"}, {"--cycles", "1001"}, {"--cycles"}};
   for (const auto& arguments : cases) {
     std::string error;
     bool help = false;
@@ -86,6 +91,14 @@ TEST(DeviceListPrinterTest, ColumnsAndJson) {
   std::ostringstream empty;
   PrintDeviceJson(empty, {});
   EXPECT_EQ(empty.str(), "[]\n");
+
+  std::ostringstream changes;
+  PrintDeviceChange(changes, {DeviceChange::Kind::Removed, entry});
+  PrintDeviceChange(changes, {DeviceChange::Kind::Cleared, {}});
+  EXPECT_EQ(changes.str(),
+            "{\"change\": \"removed\", \"device_id\": \"A1\", \"ip_address\": \"10.77.0.2\", \"host_name\": \"NAS1\", "
+            "\"product\": \"P2\", \"extra_info\": \"\", \"os_version\": \"\", \"vendor\": \"\", \"kind\": 1, \"lifetime\": 60, "
+            "\"age\": 0}\n{\"change\": \"cleared\"}\n");
 }
 
 }  // namespace

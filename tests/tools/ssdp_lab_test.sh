@@ -66,4 +66,39 @@ wait "$search_pid"
 grep -q 'Success, type = 2' "$work/log3.txt" || fail "alive not accepted"
 grep -q 'Success, type = 4' "$work/log3.txt" || fail "byebye not accepted"
 jq -e 'length == 0' "$work/out3.json" >/dev/null || fail "byebye left: $(cat "$work/out3.json")"
+
+# 4. A hostile host on 10.77.0.3 answers every search many times, naming the
+# real device's address and other hosts' in LOCATION: it gets one row of its
+# own, and the real device keeps its row and its texts.
+ip -n "$LAB_NS_B" addr add 10.77.0.3/24 dev "$LAB_DEV_B"
+sim --id REAL --host REAL-NAS --product HD100
+sim --address 10.77.0.3 --location http://10.77.0.2:8080/ --id EVIL --host EVIL-NAS
+for n in $(seq 1 10); do
+  sim --address 10.77.0.3 --location "http://10.1.0.$n:8080/" --id "EVIL$n" --host "EVIL-$n"
+done
+search --seconds 1.2 --json --log "$work/log4.txt" > "$work/out4.json" 2>/dev/null
+cat "$work/out4.json"
+jq -e 'length == 2' "$work/out4.json" >/dev/null || fail "hostile host: $(jq -c 'map(.ip_address)' "$work/out4.json")"
+jq -e '.[] | select(.ip_address == "10.77.0.2") | .device_id == "REAL" and .host_name == "REAL-NAS"' \
+  "$work/out4.json" >/dev/null || fail "the real device lost its row or its texts"
+grep -q 'Location Host 10.77.0.2 Is Not The Sender 10.77.0.3, Sender Taken' "$work/log4.txt" ||
+  fail "the forged location is not logged"
+kill "${pids[@]}" 2>/dev/null || true
+
+# 5. --watch prints each change as one JSON line while it happens, and ends
+# cleanly on SIGTERM.
+ip netns exec "$LAB_NS_A" "$tools/nimbrel-search" --watch --seconds 1 > "$work/watch.jsonl" &
+watch_pid=$!
+pids+=("$watch_pid")
+sleep 0.3
+sim --notify --id WATCH-1 --host NAS-W
+wait_for 30 grep -q '"added"' "$work/watch.jsonl" || fail "watch: no added line"
+kill "$sim_pid"
+wait_for 30 grep -q '"removed"' "$work/watch.jsonl" || fail "watch: no removed line: $(cat "$work/watch.jsonl")"
+kill -TERM "$watch_pid"
+status_of wait "$watch_pid"
+[ "$code" -eq 0 ] || fail "watch ended with $code"
+cat "$work/watch.jsonl"
+jq -s -e 'length == 2 and .[0].change == "added" and .[0].device_id == "WATCH-1" and .[0].host_name == "NAS-W" and
+  .[1].change == "removed" and .[1].device_id == "WATCH-1"' "$work/watch.jsonl" >/dev/null || fail "watch lines"
 echo "ssdp lab test passed"

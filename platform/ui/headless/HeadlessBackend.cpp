@@ -18,7 +18,10 @@ public:
     void SetVisible(bool visible) override { State().visible = visible; }
     void SetTitle(const std::string& utf8) override { State().title = utf8; }
     void SetShape(const Region* region) override { State().shaped = region != nullptr; }
-    void Present(const Surface&, const Rect&) override { ++State().presents; }
+    void Present(const Surface&, const Rect& area) override {
+        ++State().presents;
+        State().lastPresented = area;
+    }
     // No window manager runs here: the window moves itself under a grab.
     bool StartMoveDrag(Point) override { return false; }
     void GrabPointer(bool grab) override { State().pointerGrabbed = grab; }
@@ -165,13 +168,17 @@ Surface HeadlessBackend::Snapshot(const Window& window) {
     if (const TopLevelWindow* root = const_cast<Window&>(window).Root()) {
         const_cast<TopLevelWindow*>(root)->PaintPending();
     }
-    Surface shot(window.GetSize().width, window.GetSize().height);
-    ComposeWindow(window, shot, {0, 0}, window.ClientRect());
+    const TopLevelWindow* root = const_cast<Window&>(window).Root();
+    Surface shot;
+    shot.Resize(window.GetSize(), root ? root->Scale() : 1.0);
+    ComposeWindow(window, shot, {0, 0}, shot.ToPixels(window.ClientRect()));
     if (window.Parent() == nullptr) {
         if (const Region* region = static_cast<const TopLevelWindow&>(window).GetRegion()) {
-            Surface cut(shot.Width(), shot.Height());
+            Surface cut;
+            cut.Resize(window.GetSize(), shot.Scale());
             for (const Rect& r : region->ToRects()) {
-                cut.CopyFrom(shot, r, {r.left, r.top});
+                const Rect pixels = shot.ToPixels(r);
+                cut.CopyFrom(shot, pixels, {pixels.left, pixels.top});
             }
             return cut;
         }

@@ -24,6 +24,7 @@ struct NativeState {
     std::string title;
     bool shaped = false;
     int presents = 0;
+    Rect lastPresented; // client coordinates
     int raises = 0;
     bool pointerGrabbed = false;
     PointerShape cursor = PointerShape::Arrow;
@@ -49,6 +50,9 @@ public:
     bool SendToWindowTitled(const std::string& title, uint32_t message, intptr_t wParam,
                             intptr_t lParam) override;
 
+    // The scale of windows made from now on (a HiDPI screen).
+    using Backend::SetScale;
+
     // Moves the clock forward, firing every timer that falls due on the way, in order.
     void Advance(std::chrono::milliseconds duration);
     // Runs posted tasks and paints, without moving the clock.
@@ -69,8 +73,8 @@ public:
                   char32_t character = 0);
     void CloseRequest(TopLevelWindow& window);
 
-    // The window and its children as composed after painting what is pending. For a
-    // top level with a region, pixels outside it are transparent.
+    // The window and its children as composed after painting what is pending, in
+    // device pixels. For a top level with a region, pixels outside it are transparent.
     Surface Snapshot(const Window& window);
     bool SavePng(const Window& window, const std::string& path);
 

@@ -1,6 +1,7 @@
 #include "platform/ui/x11/X11Backend.h"
 
 #include "platform/gfx/Graphics.h"
+#include "platform/ui/ScaleSetting.h"
 #include "platform/ui/TopLevelWindow.h"
 #include "platform/ui/x11/X11Internal.h"
 
@@ -14,6 +15,7 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 namespace platform::x11 {
@@ -149,11 +151,12 @@ uint32_t Channel(unsigned long pixel, unsigned long mask) {
 
 } // namespace
 
-Surface CaptureScreen(Backend& backend, const Rect& r) {
+Surface CaptureScreen(Backend& backend, const Rect& logical) {
     auto* x11 = dynamic_cast<X11Backend*>(&backend);
-    if (!x11 || r.IsEmpty()) {
+    if (!x11 || logical.IsEmpty()) {
         return {};
     }
+    const Rect r = ToDevice(logical, backend.Scale());
     Display* d = x11->GetDisplay();
     XSync(d, False);
     XImage* image = XGetImage(d, DefaultRootWindow(d), r.left, r.top, unsigned(r.Width()), unsigned(r.Height()),
@@ -186,6 +189,12 @@ Surface CaptureScreen(Backend& backend, const Rect& r) {
 X11Backend::X11Backend(Display* display) : display_(display), atoms_(Atoms::Intern(display)) {
     int eventBase = 0, errorBase = 0;
     hasShape_ = XShapeQueryExtension(display_, &eventBase, &errorBase);
+    // The resource text came with the connection: reading it costs no round trip.
+    ScaleSources sources{std::getenv("NIMBREL_SCALE"), std::getenv("GDK_SCALE"), std::nullopt};
+    if (const char* resources = XResourceManagerString(display_)) {
+        sources.xftDpi = XftDpi(resources);
+    }
+    SetScale(ChooseScale(sources));
 }
 
 X11Backend::~X11Backend() {
@@ -221,7 +230,8 @@ std::unique_ptr<NativeWindow> X11Backend::CreateNativeWindow(TopLevelWindow& own
 
 Size X11Backend::ScreenSize() const {
     const int screen = DefaultScreen(display_);
-    return {DisplayWidth(display_, screen), DisplayHeight(display_, screen)};
+    const Point size = ToLogical({DisplayWidth(display_, screen), DisplayHeight(display_, screen)}, Scale());
+    return {size.x, size.y};
 }
 
 Rect X11Backend::MonitorAtPointer() const {
@@ -240,11 +250,12 @@ Rect X11Backend::MonitorAtPointer() const {
     std::vector<Rect> monitors;
     if (XRRMonitorInfo* info = XRRGetMonitors(display_, root, True, &count)) {
         for (int i = 0; i < count; ++i) {
-            monitors.push_back(Rect::FromXYWH(info[i].x, info[i].y, info[i].width, info[i].height));
+            monitors.push_back(
+                ToLogicalRect(Rect::FromXYWH(info[i].x, info[i].y, info[i].width, info[i].height), Scale()));
         }
         XRRFreeMonitors(info);
     }
-    return MonitorHolding(monitors, {x, y}, screen);
+    return MonitorHolding(monitors, ToLogical(Point{x, y}, Scale()), screen);
 }
 
 bool X11Backend::HasWindowManager() const {
@@ -383,13 +394,15 @@ void X11Backend::HandleEvent(XEvent& event) {
     TopLevelWindow& owner = found->second->Owner();
     switch (event.type) {
     case Expose:
+        found->second->MarkExposed();
         owner.HandleExpose(Rect::FromXYWH(event.xexpose.x, event.xexpose.y, event.xexpose.width,
                                           event.xexpose.height));
         break;
     case ButtonPress:
     case ButtonRelease: {
         const XButtonEvent& b = event.xbutton;
-        Event e = Event::Mouse(EventKind::MouseDown, {b.x, b.y}, MouseButton::NoButton, ModifiersOf(b.state));
+        Event e = Event::Mouse(EventKind::MouseDown, ToLogical({b.x, b.y}, Scale()), MouseButton::NoButton,
+                               ModifiersOf(b.state));
         if (b.button == Button4 || b.button == Button5) {
             if (event.type == ButtonPress) {
                 e.kind = EventKind::MouseWheel;
@@ -405,7 +418,8 @@ void X11Backend::HandleEvent(XEvent& event) {
         e.kind = event.type == ButtonPress ? EventKind::MouseDown : EventKind::MouseUp;
         if (owner.IsMoveDragging()) {
             const Rect r = owner.GetRect();
-            e.point = {b.x_root - r.left, b.y_root - r.top};
+            const Point root = ToLogical({b.x_root, b.y_root}, Scale());
+            e.point = {root.x - r.left, root.y - r.top};
         }
         owner.HandleMouse(e);
         break;
@@ -415,17 +429,20 @@ void X11Backend::HandleEvent(XEvent& event) {
         while (XCheckTypedWindowEvent(display_, event.xany.window, MotionNotify, &event)) {
         }
         const XMotionEvent& m = event.xmotion;
-        Event e = Event::Mouse(EventKind::MouseMove, {m.x, m.y}, MouseButton::NoButton, ModifiersOf(m.state));
+        Event e = Event::Mouse(EventKind::MouseMove, ToLogical({m.x, m.y}, Scale()), MouseButton::NoButton,
+                               ModifiersOf(m.state));
         if (owner.IsMoveDragging()) {
             // The window moves under the pointer: root coordinates stay true.
             const Rect r = owner.GetRect();
-            e.point = {m.x_root - r.left, m.y_root - r.top};
+            const Point root = ToLogical({m.x_root, m.y_root}, Scale());
+            e.point = {root.x - r.left, root.y - r.top};
         }
         owner.HandleMouse(e);
         break;
     }
     case EnterNotify:
-        owner.HandleMouse(Event::Mouse(EventKind::MouseMove, {event.xcrossing.x, event.xcrossing.y},
+        owner.HandleMouse(Event::Mouse(EventKind::MouseMove,
+                                       ToLogical({event.xcrossing.x, event.xcrossing.y}, Scale()),
                                        MouseButton::NoButton, ModifiersOf(event.xcrossing.state)));
         break;
     case LeaveNotify:
@@ -461,7 +478,7 @@ void X11Backend::HandleEvent(XEvent& event) {
             ::Window child = 0;
             XTranslateCoordinates(display_, c.window, DefaultRootWindow(display_), 0, 0, &x, &y, &child);
         }
-        owner.HandleConfigure(Rect::FromXYWH(x, y, c.width, c.height));
+        owner.HandleConfigure(ToLogicalRect(Rect::FromXYWH(x, y, c.width, c.height), Scale()));
         break;
     }
     case ClientMessage: {

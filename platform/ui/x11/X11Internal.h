@@ -6,11 +6,27 @@
 
 #include "platform/ui/Backend.h"
 
+#include <cmath>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 namespace platform::x11 {
+
+// The window tree is logical; the X server counts device pixels.
+inline Point ToLogical(Point device, double scale) {
+    return {int32_t(std::floor(device.x / scale)), int32_t(std::floor(device.y / scale))};
+}
+inline Rect ToDevice(const Rect& logical, double scale) {
+    return {int32_t(std::floor(logical.left * scale)), int32_t(std::floor(logical.top * scale)),
+            int32_t(std::ceil(logical.right * scale)), int32_t(std::ceil(logical.bottom * scale))};
+}
+inline Rect ToLogicalRect(const Rect& device, double scale) {
+    const Point origin = ToLogical(Point{device.left, device.top}, scale);
+    return Rect::FromXYWH(origin.x, origin.y, int32_t(std::lround(device.Width() / scale)),
+                          int32_t(std::lround(device.Height() / scale)));
+}
 
 struct Atoms {
     Atom wmProtocols, wmDeleteWindow, wmName, utf8String, netWmName, motifWmHints, netWmMoveResize,
@@ -20,6 +36,7 @@ struct Atoms {
 };
 
 class X11NativeWindow;
+class ShmImage;
 
 class X11Backend : public Backend {
 public:
@@ -81,6 +98,8 @@ public:
 
     TopLevelWindow& Owner() { return owner_; }
     ::Window Id() const { return window_; }
+    // The server has shown the window since it was last mapped.
+    void MarkExposed() { exposed_ = true; }
 
 private:
     X11Backend& backend_;
@@ -88,6 +107,8 @@ private:
     Display* display_;
     ::Window window_ = 0;
     GC gc_ = nullptr;
+    std::unique_ptr<ShmImage> shm_;
+    bool exposed_ = false;
 };
 
 } // namespace platform::x11

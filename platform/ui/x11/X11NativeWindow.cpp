@@ -1,4 +1,5 @@
 #include "platform/ui/x11/X11Internal.h"
+#include "platform/ui/x11/X11ShmImage.h"
 
 #include "platform/gfx/Surface.h"
 #include "platform/ui/Region.h"
@@ -37,12 +38,16 @@ constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask |
 
 unsigned AtLeastOne(int32_t v) { return unsigned(std::max(v, 1)); }
 
+// Smaller uploads (a hint, a button) go through the socket: a shared-memory put would
+// cost a wait for the server for little saved.
+constexpr int64_t kShmMinBytes = 64 * 1024;
+
 } // namespace
 
 X11NativeWindow::X11NativeWindow(X11Backend& backend, TopLevelWindow& owner, WindowKind kind)
     : backend_(backend), owner_(owner), display_(backend.GetDisplay()) {
     const Atoms& atoms = backend_.GetAtoms();
-    const Rect r = owner_.GetRect();
+    const Rect r = ToDevice(owner_.GetRect(), owner_.Scale());
     XSetWindowAttributes attributes{};
     attributes.background_pixmap = None; // the frame covers every pixel: nothing to clear first
     attributes.event_mask = kEventMask;
@@ -82,13 +87,15 @@ X11NativeWindow::X11NativeWindow(X11Backend& backend, TopLevelWindow& owner, Win
 }
 
 X11NativeWindow::~X11NativeWindow() {
+    shm_.reset();
     backend_.Unregister(window_);
     XFreeGC(display_, gc_);
     XDestroyWindow(display_, window_);
     XFlush(display_);
 }
 
-void X11NativeWindow::SetBounds(const Rect& r) {
+void X11NativeWindow::SetBounds(const Rect& logical) {
+    const Rect r = ToDevice(logical, owner_.Scale());
     // Our own placement counts: ask the window manager to keep it.
     XSizeHints hints{};
     hints.flags = USPosition | USSize | PPosition | PSize;
@@ -101,6 +108,7 @@ void X11NativeWindow::SetBounds(const Rect& r) {
 }
 
 void X11NativeWindow::SetVisible(bool visible) {
+    exposed_ = false;
     if (visible) {
         XMapRaised(display_, window_);
     } else {
@@ -128,17 +136,30 @@ void X11NativeWindow::SetShape(const Region* region) {
         return;
     }
     std::vector<XRectangle> rects;
-    for (const Rect& r : region->ToRects()) {
+    for (const Rect& logical : region->ToRects()) {
+        const Rect r = ToDevice(logical, owner_.Scale());
         rects.push_back({short(r.left), short(r.top), static_cast<unsigned short>(r.Width()),
                          static_cast<unsigned short>(r.Height())});
     }
+    // Scaled by a fraction, neighbouring rows may share a pixel row: no longer banded.
     XShapeCombineRectangles(display_, window_, ShapeBounding, 0, 0, rects.data(), int(rects.size()), ShapeSet,
-                            YXBanded);
+                            owner_.Scale() == 1 ? YXBanded : Unsorted);
 }
 
-void X11NativeWindow::Present(const Surface& frame, const Rect& area) {
-    if (frame.IsEmpty()) {
+void X11NativeWindow::Present(const Surface& frame, const Rect& requested) {
+    const Rect area = Intersect(requested, {0, 0, frame.Width(), frame.Height()});
+    // Until the server shows the window, what we send is dropped; its first Expose
+    // asks for the whole frame anyway.
+    if (area.IsEmpty() || !exposed_) {
         return;
+    }
+    if (int64_t(area.Width()) * area.Height() * 4 >= kShmMinBytes) {
+        if (!shm_) {
+            shm_ = std::make_unique<ShmImage>(display_);
+        }
+        if (shm_->Put(window_, gc_, frame, area)) {
+            return;
+        }
     }
     Visual* visual = DefaultVisual(display_, DefaultScreen(display_));
     const int depth = DefaultDepth(display_, DefaultScreen(display_));
@@ -150,22 +171,20 @@ void X11NativeWindow::Present(const Surface& frame, const Rect& area) {
     }
     // The frame's 32-bit pixels are in host order; Xlib swaps for the server if needed.
     image->byte_order = std::endian::native == std::endian::little ? LSBFirst : MSBFirst;
-    const int x = std::max(area.left, 0), y = std::max(area.top, 0);
-    const int w = std::min(area.right, frame.Width()) - x, h = std::min(area.bottom, frame.Height()) - y;
-    if (w > 0 && h > 0) {
-        XPutImage(display_, window_, gc_, image, x, y, x, y, unsigned(w), unsigned(h));
-    }
+    XPutImage(display_, window_, gc_, image, area.left, area.top, area.left, area.top, unsigned(area.Width()),
+              unsigned(area.Height()));
     image->data = nullptr; // the frame keeps its pixels
     XDestroyImage(image);
 }
 
-bool X11NativeWindow::StartMoveDrag(Point screen) {
+bool X11NativeWindow::StartMoveDrag(Point logical) {
+    const Rect screen = ToDevice(Rect::FromXYWH(logical.x, logical.y, 0, 0), owner_.Scale());
     if (!backend_.WindowManagerMoves()) {
         return false;
     }
     // The window manager takes the pointer over; our implicit grab must end first.
     XUngrabPointer(display_, CurrentTime);
-    backend_.SendToRoot(window_, backend_.GetAtoms().netWmMoveResize, screen.x, screen.y, kMoveResizeMove, Button1,
+    backend_.SendToRoot(window_, backend_.GetAtoms().netWmMoveResize, screen.left, screen.top, kMoveResizeMove, Button1,
                         kSourceApplication);
     return true;
 }

@@ -1,6 +1,6 @@
-// Feeds arbitrary datagrams to the SSDP worker's handler: parser and repeat
-// logic, no socket. Every accepted entry must carry a dotted IPv4 address
-// and NUL-terminated texts.
+// Feeds arbitrary datagrams to the SSDP search as its receive thread would:
+// parser, address rule and repeat logic, no socket. Every accepted entry
+// must carry a canonical IPv4 address and NUL-terminated texts.
 
 #include <cstddef>
 #include <cstdint>
@@ -8,9 +8,8 @@
 #include <vector>
 
 #include "discovery/SearchCoordinator.h"
-#include "discovery/SearchDeviceMulticastThread.h"
 #include "discovery/Ipv4Address.h"
-#include "discovery/SsdpMessage.h"
+#include "discovery/SsdpSearch.h"
 
 namespace {
 
@@ -31,11 +30,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     made->FindDeviceCallback = &CheckEntry;
     return made;
   }();
-  static CSearchDeviceMulticastThread* const worker = new CSearchDeviceMulticastThread(*coordinator);
+  static SsdpSearch* const search = new SsdpSearch(SsdpSearch::Membership::Group);
   if (size > 1024) return 0;  // the receive loop hands on 1 to 1024 bytes
   // ... always followed by a zero byte.
   std::vector<char> datagram(size + 1, '\0');
   if (size > 0) std::memcpy(datagram.data(), data, size);
-  worker->HandleRecvInfo(datagram.data(), static_cast<int>(size), "10.0.0.9");
+  DeviceEntry entry;
+  if (search->Accept(datagram.data(), size, "10.0.0.9", 1900, entry)) coordinator->HandleFindDevice(entry, 1900);
   return 0;
 }

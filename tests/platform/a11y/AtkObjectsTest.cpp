@@ -109,11 +109,11 @@ TEST_F(AtkObjectsTest, TreeNamesRolesAndExtentsFollowTheWindows) {
 TEST_F(AtkObjectsTest, ButtonStatesFocusAndClickAction) {
     AtkObject* ok = Child(FrameObject(), 0);
     std::vector<std::string> changes;
-    const gulong handler = g_signal_connect(ok, "state-change", G_CALLBACK(+[](AtkObject*, gchar* name, gboolean on,
-                                                                                std::vector<std::string>* out) {
-                                                out->push_back(std::string(name) + (on ? "+" : "-"));
-                                            }),
-                                            &changes);
+    const gulong handler = g_signal_connect(
+        ok, "state-change", G_CALLBACK(+[](AtkObject*, gchar* name, gboolean on, std::vector<std::string>* out) {
+            out->push_back(std::string(name) + (on ? "+" : "-"));
+        }),
+        &changes);
     EXPECT_TRUE(Has(ok, ATK_STATE_SENSITIVE));
     EXPECT_TRUE(Has(ok, ATK_STATE_FOCUSABLE));
     EXPECT_TRUE(Has(ok, ATK_STATE_SHOWING));

@@ -90,7 +90,6 @@ protected:
         return path;
     }
 
-private:
     std::vector<std::string> paths_;
 };
 
@@ -139,6 +138,61 @@ TEST_F(ImageTest, PngKeepsAlphaAndBlendsOverTheSurface) {
     }
     EXPECT_TRUE(ColorNear(surface.Pixel(1, 1), 0xFF80007F, 1)) << "half red over blue";
     EXPECT_EQ(surface.Pixel(3, 1), 0xFF0000FFu) << "transparent pixels leave the surface alone";
+}
+
+TEST_F(ImageTest, LoadsOfAnUnchangedFileShareTheirPixelsAndAChangedFileIsReadAgain) {
+    const std::string path = WritePng("shared.png", {0xFFFF0000}, 2, 2);
+    const Image first = Image::Load(path);
+    const Image second = Image::Load(path);
+    EXPECT_EQ(&first.Pixels(), &second.Pixels());
+
+    // Same place, other size and content: a new picture, the old images keep theirs.
+    WritePng("shared.png", {0xFF00FF00, 0xFF00FF00}, 2, 2);
+    const Image changed = Image::Load(path);
+    EXPECT_EQ(changed.GetSize(), (Size{4, 2}));
+    EXPECT_EQ(changed.Pixel(0, 0), 0xFF00FF00u);
+    EXPECT_EQ(first.Pixel(0, 0), 0xFFFF0000u);
+    EXPECT_EQ(Image::Load(path).Pixel(0, 0), 0xFF00FF00u);
+    std::filesystem::remove(path);
+    EXPECT_TRUE(Image::Load(path).IsEmpty()) << "a file gone is gone, whatever was loaded before";
+}
+
+TEST_F(ImageTest, DrawnAtAScaleTheDoubleSizePictureBesideTheFileIsUsed) {
+    const std::string path = WritePng("art.png", {0xFFFF0000}, 2, 2);
+    Surface large(4, 4);
+    large.Clear(0xFF00FF00);
+    {
+        Graphics graphics(large);
+        graphics.FillRect({0, 0, 1, 1}, 0xFF0000FF);
+    }
+    ASSERT_TRUE(large.WritePng(ImageAtDoubleSize(path)));
+    paths_.push_back(ImageAtDoubleSize(path));
+    EXPECT_EQ(ImageAtDoubleSize("/a.b/c.png"), "/a.b/c@2x.png");
+    EXPECT_EQ(ImageAtDoubleSize("/a.b/c"), "/a.b/c@2x");
+
+    EXPECT_EQ(Image::Load(path).DoubleSize(), nullptr) << "at 1x nothing more is read";
+    SetImageScale(2);
+    const Image image = Image::Load(path);
+    SetImageScale(1);
+    ASSERT_NE(image.DoubleSize(), nullptr);
+    EXPECT_EQ(image.GetSize(), (Size{2, 2})) << "sizes stay those of the named picture";
+    Surface scaled;
+    scaled.Resize({2, 2}, 2);
+    Surface plain(2, 2);
+    for (Surface* target : {&scaled, &plain}) {
+        Graphics graphics(*target);
+        graphics.DrawImage(image, {0, 0});
+    }
+    EXPECT_EQ(scaled.Pixel(0, 0), 0xFF0000FFu) << "pixel for pixel from the large picture";
+    EXPECT_EQ(scaled.Pixel(1, 0), 0xFF00FF00u);
+    EXPECT_EQ(scaled.Pixel(3, 3), 0xFF00FF00u);
+    EXPECT_EQ(plain.Pixel(0, 0), 0xFFFF0000u) << "at 1x the named picture";
+
+    // A larger picture of the wrong size is not the same art: ignored.
+    ASSERT_TRUE(Surface(3, 3).WritePng(ImageAtDoubleSize(path)));
+    SetImageScale(2);
+    EXPECT_EQ(Image::Load(path).DoubleSize(), nullptr);
+    SetImageScale(1);
 }
 
 TEST_F(ImageTest, SourceRectangleLandsScaledInDestination) {

@@ -25,7 +25,7 @@ TEST(CommonTemplatesPath, FollowsTheXdgRules) {
         SCOPED_TRACE(c.dataHome.value_or("(unset)"));
         ScopedVariable dataHome("XDG_DATA_HOME", c.dataHome);
         ScopedVariable home("HOME", c.home);
-        EXPECT_EQ(GetCommonTemplatesPath(), c.expected);
+        EXPECT_EQ(GetDataHomePath(), c.expected);
     }
 }
 

@@ -5,6 +5,10 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <sstream>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <thread>
 
 #include "tests/platform/shell/StubCommands.h"
@@ -49,6 +53,38 @@ TEST(Launcher, ChildGetsDevNullForItsStandardStreamsAndIsReaped) {
     ASSERT_NE(pid, -1);
     EXPECT_TRUE(WaitUntilReaped(pid));
     EXPECT_EQ(ReadFile(out), "/dev/null\n/dev/null\n/dev/null\n");
+    std::filesystem::remove_all(folder);
+}
+
+TEST(Launcher, ChildHasOnlyTheThreeStandardDescriptors) {
+    char folder[] = "/tmp/nimbrel-launch-XXXXXX";
+    ASSERT_TRUE(mkdtemp(folder));
+    const std::string out = std::string(folder) + "/fds";
+    // Descriptors opened without close-on-exec, as a careless library would.
+    int leaky[2];
+    ASSERT_EQ(pipe(leaky), 0);
+    const int socketFd = socket(AF_INET, SOCK_DGRAM, 0);
+    ASSERT_GE(socketFd, 0);
+    // ls lists its own descriptors; the one it reads the folder through is its own.
+    pid_t pid = platform::Launch({"sh", "-c", "exec ls -l /proc/self/fd >" + out});
+    ASSERT_NE(pid, -1);
+    EXPECT_TRUE(WaitUntilReaped(pid));
+    close(leaky[0]);
+    close(leaky[1]);
+    close(socketFd);
+
+    std::vector<std::string> numbers;
+    std::istringstream listing(ReadFile(out));
+    for (std::string line; std::getline(listing, line);) {
+        const size_t arrow = line.find(" -> ");
+        const std::string target = arrow == std::string::npos ? "" : line.substr(arrow + 4);
+        if (target.empty() || (target.rfind("/proc/", 0) == 0 && target.ends_with("/fd"))) {
+            continue;
+        }
+        const size_t start = line.rfind(' ', arrow - 1) + 1;
+        numbers.push_back(line.substr(start, arrow - start));
+    }
+    EXPECT_EQ(numbers, (std::vector<std::string>{"0", "1", "2"})) << ReadFile(out);
     std::filesystem::remove_all(folder);
 }
 

@@ -38,7 +38,8 @@ protected:
         return names;
     }
     std::string Name(const Window* w) const {
-        for (auto [window, name] : {std::pair<const Window*, const char*>{s1, "s1"}, {s2, "s2"}, {s3, "s3"}, {s6, "s6"}}) {
+        for (auto [window, name] :
+             {std::pair<const Window*, const char*>{s1, "s1"}, {s2, "s2"}, {s3, "s3"}, {s6, "s6"}}) {
             if (w == window) {
                 return name;
             }

@@ -78,6 +78,36 @@ TEST_F(PaintTest, InvalidateRepaintsTheWindowAndItsChildrenOnlyAndPresentsOnce) 
     EXPECT_EQ(backend->StateOf(*top).presents, presents + 1) << "nothing invalid, nothing presented";
 }
 
+TEST_F(PaintTest, OnlyWhatChangedIsComposedAndPresented) {
+    backend->Flush();
+    const auto presented = [&] { return backend->StateOf(*top).lastPresented; };
+    EXPECT_EQ(presented(), top->ClientRect()) << "the first frame is whole";
+    green->Invalidate();
+    backend->Flush();
+    EXPECT_EQ(presented(), Rect::FromXYWH(25, 15, 15, 5)) << "a grandchild, in the top level's coordinates";
+    red->Invalidate();
+    green->Invalidate();
+    backend->Flush();
+    EXPECT_EQ(presented(), Rect::FromXYWH(10, 10, 30, 20)) << "the union, not the window's clip";
+
+    // A move uncovers its old place; a hidden window leaves its place to the parent.
+    red->Move(Rect::FromXYWH(50, 30, 20, 20));
+    backend->Flush();
+    EXPECT_EQ(presented(), Rect::FromXYWH(10, 10, 60, 40));
+    EXPECT_EQ(top->Frame().Pixel(15, 15), kBlue);
+    EXPECT_EQ(top->Frame().Pixel(55, 35), kRed);
+    red->Show(false);
+    backend->Flush();
+    EXPECT_EQ(presented(), Rect::FromXYWH(50, 30, 20, 20));
+    EXPECT_EQ(top->Frame().Pixel(55, 35), kBlue);
+    // Whatever was sent piecewise, the frame equals one composed from scratch.
+    Surface whole(100, 60);
+    ComposeWindow(*top, whole, {0, 0}, top->ClientRect());
+    for (int y = 0; y < 60; ++y)
+        for (int x = 0; x < 100; ++x)
+            ASSERT_EQ(top->Frame().Pixel(x, y), whole.Pixel(x, y)) << x << "," << y;
+}
+
 TEST_F(PaintTest, RepaintIsImmediate) {
     backend->Flush();
     green->Repaint();

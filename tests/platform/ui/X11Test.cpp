@@ -214,6 +214,56 @@ TEST_F(X11Test, ScreenShowsTheComposedFrameExactly) {
     EXPECT_NE(screen.Pixel(0, 0), window.Frame().Pixel(0, 0)) << "the cut corner shows what is behind";
 }
 
+// Counts the pixels where the screen differs from what the window composed.
+int DifferingPixels(const TopLevelWindow& window) {
+    const Surface screen = x11::CaptureScreen(*Backend::Current(), window.GetRect());
+    if (screen.GetSize() != window.GetSize()) {
+        return -1;
+    }
+    int differing = 0;
+    for (int32_t y = 0; y < screen.Height(); ++y) {
+        for (int32_t x = 0; x < screen.Width(); ++x) {
+            differing += screen.Pixel(x, y) != window.Frame().Pixel(x, y);
+        }
+    }
+    return differing;
+}
+
+class Swatch : public Window {
+public:
+    Argb color = 0xFF00AA00;
+
+protected:
+    void OnPaint(Surface& surface) override { Graphics(surface).FillRect(ClientRect(), color); }
+};
+
+// A whole frame large enough to go through shared memory where the server offers it
+// (ctest runs this also on a server without MIT-SHM), then a small change sent alone,
+// then a large one again into the same shared image.
+TEST_F(X11Test, LargeAndSmallUploadsShowTheFrameExactly) {
+    Picture window;
+    window.Move(Rect::FromXYWH(10, 10, 240, 160));
+    auto& swatch = window.AddChild(std::make_unique<Swatch>());
+    swatch.Move(Rect::FromXYWH(100, 60, 20, 10));
+    window.SetTimer(kSafetyTimer, 10s);
+    std::vector<int> differing;
+    std::vector<std::function<void()>> steps{[&] { swatch.color = 0xFFAA00AA; swatch.Invalidate(); },
+                                             [&] { window.Invalidate(); }};
+    window.SetTimer(kStepTimer, 300ms);
+    window.step = [&] {
+        differing.push_back(DifferingPixels(window));
+        if (differing.size() > steps.size()) {
+            window.EndModal(IDOK);
+            return;
+        }
+        steps[differing.size() - 1]();
+        window.SetTimer(kStepTimer, 200ms);
+    };
+    ASSERT_EQ(window.RunModal(), IDOK);
+    EXPECT_EQ(differing, (std::vector<int>{0, 0, 0}));
+    EXPECT_EQ(window.Frame().Pixel(105, 65), 0xFFAA00AAu);
+}
+
 TEST_F(X11Test, MessageReachesAWindowFoundByTitleFromAnotherConnection) {
     Target window;
     window.SetText("Nimbrel");

@@ -1,4 +1,4 @@
-#include "platform/netconn/RecordingStoragePlatform.h"
+#include "tests/platform/netconn/RecordingStoragePlatform.h"
 
 #include <algorithm>
 #include <thread>

@@ -1,0 +1,122 @@
+#include "platform/ui/x11/X11ShmImage.h"
+
+#include "platform/gfx/Surface.h"
+
+#include <bit>
+#include <cstring>
+#include <sys/ipc.h>
+#include <sys/shm.h>
+
+namespace platform::x11 {
+
+namespace {
+
+bool attachFailed = false;
+int NoteAttachError(Display*, XErrorEvent*) {
+    attachFailed = true;
+    return 0;
+}
+
+} // namespace
+
+ShmImage::~ShmImage() { Release(); }
+
+bool ShmImage::Put(Drawable drawable, GC gc, const Surface& frame, const Rect& area) {
+    if (!Fits(frame)) {
+        return false;
+    }
+    if (reading_) {
+        XSync(display_, False);
+        reading_ = false;
+    }
+    const size_t rowBytes = size_t(area.Width()) * 4;
+    for (int32_t y = area.top; y < area.bottom; ++y) {
+        const size_t offset = size_t(y) * size_t(frame.Stride()) + size_t(area.left) * 4;
+        std::memcpy(image_->data + size_t(y) * size_t(image_->bytes_per_line) + size_t(area.left) * 4,
+                    frame.Data() + offset, rowBytes);
+    }
+    XShmPutImage(display_, drawable, gc, image_, area.left, area.top, area.left, area.top, unsigned(area.Width()),
+                 unsigned(area.Height()), False);
+    XFlush(display_);
+    reading_ = true;
+    return true;
+}
+
+bool ShmImage::Fits(const Surface& frame) {
+    if (unavailable_) {
+        return false;
+    }
+    if (image_ && image_->width == frame.Width() && image_->height == frame.Height()) {
+        return true;
+    }
+    Release();
+    unavailable_ = !Create(frame.Width(), frame.Height());
+    return !unavailable_;
+}
+
+bool ShmImage::Create(int32_t width, int32_t height) {
+    const int screen = DefaultScreen(display_);
+    // Our frame is 32-bit pixels in host order; a server that wants anything else gets
+    // them through the plain path, which converts.
+    const bool hostOrder = (ImageByteOrder(display_) == LSBFirst) == (std::endian::native == std::endian::little);
+    if (!XShmQueryExtension(display_) || !hostOrder || DefaultDepth(display_, screen) < 24) {
+        return false;
+    }
+    image_ = XShmCreateImage(display_, DefaultVisual(display_, screen), unsigned(DefaultDepth(display_, screen)),
+                             ZPixmap, nullptr, &segment_, unsigned(width), unsigned(height));
+    if (!image_ || image_->bits_per_pixel != 32) {
+        Release();
+        return false;
+    }
+    segment_.shmid = shmget(IPC_PRIVATE, size_t(image_->bytes_per_line) * size_t(height), IPC_CREAT | 0600);
+    if (segment_.shmid < 0) {
+        Release();
+        return false;
+    }
+    void* memory = shmat(segment_.shmid, nullptr, 0);
+    if (memory == reinterpret_cast<void*>(-1)) {
+        Release();
+        return false;
+    }
+    segment_.shmaddr = image_->data = static_cast<char*>(memory);
+    segment_.readOnly = True;
+    attachFailed = false;
+    XSync(display_, False);
+    const auto previous = XSetErrorHandler(NoteAttachError);
+    attached_ = XShmAttach(display_, &segment_) != 0;
+    XSync(display_, False);
+    XSetErrorHandler(previous);
+    attached_ = attached_ && !attachFailed;
+    // Once both sides hold it, the segment goes away with the last of them, even if we crash.
+    shmctl(segment_.shmid, IPC_RMID, nullptr);
+    segment_.shmid = -1;
+    if (!attached_) {
+        Release();
+        return false;
+    }
+    return true;
+}
+
+void ShmImage::Release() {
+    if (attached_) {
+        XShmDetach(display_, &segment_);
+        XSync(display_, False);
+        attached_ = false;
+    }
+    if (segment_.shmaddr) {
+        shmdt(segment_.shmaddr);
+    }
+    if (segment_.shmid >= 0) {
+        shmctl(segment_.shmid, IPC_RMID, nullptr);
+    }
+    if (image_) {
+        image_->data = nullptr; // the segment was never Xlib's to free
+        XDestroyImage(image_);
+        image_ = nullptr;
+    }
+    segment_ = {};
+    segment_.shmid = -1;
+    reading_ = false;
+}
+
+} // namespace platform::x11
