@@ -31,6 +31,8 @@ std::optional<SearchOptions> ParseSearchOptions(const std::vector<std::string>& 
       options.refresh = true;
     } else if (argument == "--help" || argument == "-h") {
       help = true;
+    } else if (argument == "--version") {
+      options.version = true;
     } else if (argument == "--seconds" && hasValue) {
       const auto seconds = ParseSeconds(arguments[++i]);
       if (!seconds) {

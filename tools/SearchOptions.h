@@ -11,6 +11,7 @@ struct SearchOptions {
   bool json = false;
   bool watch = false;  // print changes as they happen until interrupted
   bool refresh = false;  // empty the table before each cycle and count each cycle's devices
+  bool version = false;  // print the version and stop
   std::string logFile;  // empty: log off
 };
 

@@ -10,9 +10,11 @@
 #include <thread>
 
 #include "discovery/Discovery.h"
+#include "discovery/Protocol.h"
 #include "tools/CommandLine.h"
 #include "tools/DeviceListPrinter.h"
 #include "tools/DeviceWatch.h"
+#include "tools/NothingFoundHint.h"
 #include "tools/SearchOptions.h"
 
 namespace {
@@ -31,23 +33,18 @@ constexpr const char* Usage =
     "               interrupted (Ctrl-C or SIGTERM)\n"
     "  --log FILE   write the discovery log to FILE (its copy goes to stderr)\n"
     "  --help       show this text\n"
+    "  --version    show the version\n"
     "\n"
     "Searches: a broadcast probe from UDP port 67 to 255.255.255.255:68, and SSDP\n"
     "M-SEARCH to 239.143.255.250:1900 from port 1900 and from each local address\n"
-    "(ports 1530, 1550, ...). Exit status 0 after a search, 2 on bad arguments.\n";
+    "(ports 1530, 1550, ...). Exit status 0 when a device was found, 1 when none\n"
+    "was, 2 on bad arguments.\n";
 
-// Printed to stderr when no device answered, so JSON output stays clean.
-void ExplainNothingFound() {
+// The path the user would pass to setcap.
+std::string ProgramPath() {
   char self[4096] = {};
   const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  const char* path = length > 0 ? self : "nimbrel-search";
-  std::fprintf(stderr,
-               "nimbrel-search: no device answered. Likely causes:\n"
-               "  - no network connection, or no device on this network;\n"
-               "  - a firewall dropping the answers to the search ports (UDP 67, 1530 and up);\n"
-               "  - no privilege for port 67, which the broadcast search needs. Grant it with:\n"
-               "      sudo setcap cap_net_bind_service=+ep %s\n",
-               path);
+  return length > 0 ? self : "nimbrel-search";
 }
 
 }  // namespace
@@ -57,6 +54,10 @@ int main(int argc, char** argv) {
   bool help = false;
   const auto options = ParseSearchOptions({argv + 1, argv + argc}, error, help);
   if (const auto code = ExitCodeForArguments("nimbrel-search", Usage, options, error, help)) return *code;
+  if (options->version) {
+    std::cout << "nimbrel-search " NIMBREL_VERSION "\n";
+    return 0;
+  }
 
   // The log copies every line to standard output; keep that stream for the
   // result and let the copy go to stderr.
@@ -82,6 +83,7 @@ int main(int argc, char** argv) {
     std::this_thread::sleep_for(std::chrono::milliseconds(options->milliseconds));
     if (options->refresh) std::fprintf(stderr, "cycle %d: %zu devices\n", cycle + 1, table.CopyDevices().size());
   }
+  const SearchSockets sockets = ReadSearchSockets();
   ExitSearchDevice();
   WaitSearchDeviceStopped();
 
@@ -94,6 +96,10 @@ int main(int argc, char** argv) {
   }
   std::fputs(out.str().c_str(), result);
   std::fflush(result);
-  if (devices.empty()) ExplainNothingFound();
+  // Printed to stderr, so JSON output stays clean; the status tells scripts.
+  if (devices.empty()) {
+    std::cerr << NothingFoundHint(sockets, MayBindPort(discovery::BroadcastPort), ProgramPath());
+    return 1;
+  }
   return 0;
 }

@@ -83,8 +83,14 @@ std::optional<NetworkConnection> ParseGvfsMountName(std::string_view name) {
                                        : UriEscape(keys["domain"]) + ";" + UriEscape(keys["user"]);
         user += '@';
     }
-    std::string port = keys["port"].empty() ? "" : ":" + UriEscape(keys["port"]);
-    std::string uri = "smb://" + user + UriEscape(server, "[]:") + port + "/" + UriEscape(share);
+    // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on a chain of string operator+.
+    std::string uri = "smb://" + user + UriEscape(server, "[]:");
+    if (!keys["port"].empty()) {
+        uri += ':';
+        uri += UriEscape(keys["port"]);
+    }
+    uri += '/';
+    uri += UriEscape(share);
     return NetworkConnection{server, uri, {}};
 }
 

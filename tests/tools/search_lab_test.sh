@@ -52,12 +52,37 @@ close_at=$(grep -n -- '^------Exit Log System-------' "$work/log.txt" | cut -d: 
 [ -n "$exit_at" ] && [ "$(echo "$close_at" | wc -w)" -eq 1 ] && [ "$close_at" -gt "$exit_at" ] ||
   fail "closing line"
 
-# Nothing found (a network of its own with no device): no rows on stdout, the
-# likely causes and the privilege command on stderr.
-unshare --net "$tools/nimbrel-search" --seconds 0.1 > "$work/none.txt" 2> "$work/none-err.txt"
+# Nothing found: exit status 1, no rows on stdout, and on stderr only the causes
+# that apply. A network of its own without any address: no network at all.
+status_of unshare --net "$tools/nimbrel-search" --seconds 0.1 > "$work/none.txt" 2> "$work/none-err.txt"
+[ "$code" -eq 1 ] || fail "exit status $code with nothing found"
 [ ! -s "$work/none.txt" ] || fail "output with nothing found: $(cat "$work/none.txt")"
-grep -q 'no device answered' "$work/none-err.txt" && grep -q 'setcap cap_net_bind_service' "$work/none-err.txt" ||
-  fail "nothing-found message: $(cat "$work/none-err.txt")"
+grep -q 'no local IPv4 address is up' "$work/none-err.txt" && ! grep -q 'firewall' "$work/none-err.txt" ||
+  fail "nothing-found message without a network: $(cat "$work/none-err.txt")"
+# A network of its own with one address and no device, searched as root (port
+# 67 bound, so the privilege is not named) and as nobody (it is).
+# Usage: nothing_found PROGRAM SETPRIV_OPTION...
+nothing_found() {
+  local program=$1; shift
+  status_of unshare --net sh -c 'ip link add v0 type veth peer name v1 && ip addr add 10.99.0.1/24 dev v0 &&
+    ip link set v0 up && ip link set v1 up && ip route add default dev v0 && exec setpriv "$@"' \
+    sh "$@" "$program" --seconds 0.1 > "$work/none.txt" 2> "$work/none-err.txt"
+  [ "$code" -eq 1 ] || fail "exit status $code with nothing found"
+  grep -q 'no device on this network' "$work/none-err.txt" || fail "nothing-found message: $(cat "$work/none-err.txt")"
+}
+nothing_found "$tools/nimbrel-search" --reuid=0
+grep -q 'allow incoming UDP to ports 67, 1900, 1530 ' "$work/none-err.txt" && ! grep -q 'setcap' "$work/none-err.txt" ||
+  fail "nothing-found message as root: $(cat "$work/none-err.txt")"
+# nobody may not enter the build tree (a checkout under /root): a copy it can run.
+mkdir -m 755 "$work/public"
+chmod 711 "$work"
+cp "$tools/nimbrel-search" "$work/public/"
+nothing_found "$work/public/nimbrel-search" --reuid=65534 --regid=65534 --clear-groups --inh-caps=-all
+grep -q 'allow incoming UDP to ports 1900, 1530 ' "$work/none-err.txt" &&
+  grep -q "sudo setcap cap_net_bind_service=+ep $work/public/nimbrel-search\$" "$work/none-err.txt" ||
+  fail "nothing-found message without the privilege: $(cat "$work/none-err.txt")"
+
+"$tools/nimbrel-search" --version | grep -qx 'nimbrel-search [0-9]*\.[0-9]*\.[0-9]*' || fail "--version"
 
 # Bad arguments: a message and exit code 2.
 set +e

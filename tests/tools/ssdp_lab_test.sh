@@ -62,7 +62,8 @@ sleep 0.3
 sim --notify --id BYE-1 --host NAS-B
 sleep 0.3
 kill "$sim_pid"
-wait "$search_pid"
+status_of wait "$search_pid"
+[ "$code" -eq 1 ] || fail "exit status $code with no device left"
 grep -q 'Success, type = 2' "$work/log3.txt" || fail "alive not accepted"
 grep -q 'Success, type = 4' "$work/log3.txt" || fail "byebye not accepted"
 jq -e 'length == 0' "$work/out3.json" >/dev/null || fail "byebye left: $(cat "$work/out3.json")"
