@@ -4,14 +4,13 @@
 #include "mainwindow/DataFolder.h"
 #include "platform/gfx/Image.h"
 #include "platform/shell/Folders.h"
+#include "platform/shell/SafeFile.h"
 #include "resources/Resources.h"
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
-#include <fcntl.h>
-#include <unistd.h>
 
 namespace {
 
@@ -48,11 +47,20 @@ std::string BelowBase(std::string_view writtenPath) {
     return platform::shell::JoinLayoutPath(platform::shell::GetDataHomePath(), writtenPath);
 }
 
+// The files are replaced by rename, which never follows a link at the file's name;
+// the folders themselves must be the user's own, or the files would land wherever a
+// planted link points.
 bool EnsureFolder(const std::string& path) {
-    if (platform::shell::IsDirectory(path) || platform::shell::CreateDirectory(path))
+    if (platform::shell::IsOwnDirectory(path))
         return true;
-    // "File exists" would puzzle: something that is no folder has the folder's name.
-    return errno == EEXIST ? Fail(path, "a file that is not a folder is in the way") : FailWithErrno(path);
+    if (!platform::shell::CreateDirectory(path)) {
+        // "File exists" would puzzle: something that is no folder of ours has the name.
+        if (errno != EEXIST)
+            return FailWithErrno(path);
+        return Fail(path, platform::shell::IsDirectory(path) ? "a folder that is not yours is in the way"
+                                                              : "a file that is not a folder is in the way");
+    }
+    return platform::shell::IsOwnDirectory(path) || Fail(path, "the new folder is not yours");
 }
 
 int LayoutResourceFor(UiLanguage language) {
@@ -65,18 +73,6 @@ int LayoutResourceFor(UiLanguage language) {
         break;
     }
     return resources::LayoutEnglish;
-}
-
-bool WriteAll(int fd, resources::Bytes bytes) {
-    while (!bytes.empty()) {
-        ssize_t written = write(fd, bytes.data(), bytes.size());
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return false;
-        bytes = bytes.subspan(size_t(written));
-    }
-    return true;
 }
 
 } // namespace
@@ -135,17 +131,7 @@ bool WriteResourceToFile(int id, std::string_view type, const std::string& path)
     std::optional<resources::Bytes> bytes = resources::FindResource(id, type);
     if (!bytes)
         return Fail(path, "the program carries no resource " + std::to_string(id) + " of type " + std::string(type));
-    int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    if (fd < 0)
-        return FailWithErrno(path);
-    // A short write or a failing close loses data: report it instead of success.
-    const bool written = WriteAll(fd, *bytes);
-    const int writeError = errno;
-    if (close(fd) != 0)
-        return FailWithErrno(path);
-    if (!written) {
-        errno = writeError;
-        return FailWithErrno(path);
-    }
-    return true;
+    // A file that already holds these bytes is left alone: most starts change nothing.
+    return platform::shell::FileHolds(path, *bytes) || platform::shell::ReplaceFile(path, *bytes) ||
+           FailWithErrno(path);
 }

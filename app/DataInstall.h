@@ -15,7 +15,8 @@ std::string GetLayoutFilePath(); // data folder + "/WndLayoutInfo.xml"
 bool EnsureDataHome();
 
 // Creates the two folders (one level each: the base folder must exist) and writes
-// every data file. False on the first failure; files written before it stay.
+// every data file. Each folder must end up a directory of this user (a link to one
+// counts). False on the first failure; files written before it stay.
 bool InstallDataFiles();
 // After a failed installation: the path it failed on and why ("PATH: reason").
 std::string InstallProblem();
@@ -26,6 +27,8 @@ bool InstallLayoutFile();
 // Writes the mask bitmap and the seven skin images, in that order.
 bool InstallSkinImages();
 
-// Copies one embedded resource into a file, creating or truncating it. False when the
-// type or path is empty, the resource does not exist, or any byte is not written.
+// Copies one embedded resource into a file unless it already holds those bytes; the
+// file is replaced whole (never written through a link, never left half written).
+// False when the type or path is empty, the resource does not exist, or the file
+// cannot be replaced.
 bool WriteResourceToFile(int id, std::string_view type, const std::string& path);

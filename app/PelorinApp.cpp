@@ -14,6 +14,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
+#include <thread>
 
 namespace {
 
@@ -80,8 +81,20 @@ bool CPelorinApp::StartDisplay() {
 }
 
 void CPelorinApp::RaiseRunningInstance() {
-    // A first copy still installing its files has no window yet: then nothing is raised.
-    platform::Backend::Current()->SendToWindowTitled(kMainWindowTitle, platform::WM_RAISE_INSTANCE, 0, 0);
+    // A first copy still installing its files has no window yet: give it a moment.
+    using namespace std::chrono_literals;
+    const auto giveUp = std::chrono::steady_clock::now() + 2s;
+    while (!platform::Backend::Current()->SendToWindowTitled(kMainWindowTitle, platform::WM_RAISE_INSTANCE, 0, 0)) {
+        if (std::chrono::steady_clock::now() >= giveUp) {
+            // A first copy that hangs without a window would otherwise make every
+            // later start end without a trace.
+            std::cerr << "nimbrel: another copy holds " << singleInstance->Path()
+                      << " but shows no window to bring to the front\n";
+            exitCode = kExitFailure;
+            return;
+        }
+        std::this_thread::sleep_for(100ms);
+    }
 }
 
 void CPelorinApp::ReportInstallFailure() {

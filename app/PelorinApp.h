@@ -16,7 +16,7 @@ public:
 
     // Process exit codes.
     static constexpr int kExitOk = 0;
-    static constexpr int kExitFailure = 1; // no display, no lock, no data folder
+    static constexpr int kExitFailure = 1; // no display, no lock, no data folder, nothing to raise
     static constexpr int kExitUsage = 2;
 
     // The program asks for X11; tests run the same start-up on the headless backend,
@@ -35,7 +35,8 @@ public:
 
 private:
     bool StartDisplay();
-    // A second copy: raise the first one's window and end.
+    // A second copy: raise the first one's window and end; when none appears within
+    // a short wait, say so and end with a failure.
     void RaiseRunningInstance();
     void ReportInstallFailure();
     void RunMainWindow();

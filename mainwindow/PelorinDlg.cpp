@@ -4,6 +4,7 @@
 #include "mainwindow/DataFolder.h"
 #include "mainwindow/ShareWindowOpener.h"
 #include "mainwindow/StorageAccess.h"
+#include "platform/gfx/DisplayText.h"
 #include "platform/netconn/SystemStoragePlatform.h"
 #include "platform/shell/Folders.h"
 #include "platform/shell/Launcher.h"
@@ -206,13 +207,14 @@ void CPelorinDlg::AddDeviceRow(const DeviceEntry& entry) {
 }
 
 void CPelorinDlg::SetRowTexts(int32_t row, const DeviceEntry& entry) {
-    m_pDeviceList->SetItemText(row, 0, std::string(DeviceText(entry.host_name)));
-    m_pDeviceList->SetItemText(row, 1, std::string(DeviceText(entry.ip_address)));
-    m_pDeviceList->SetItemText(row, 2, std::string(DeviceText(entry.product)));
+    // Device texts come off the network: no override may reverse a name on screen.
+    m_pDeviceList->SetItemText(row, 0, platform::CleanDisplayText(DeviceText(entry.host_name)));
+    m_pDeviceList->SetItemText(row, 1, platform::CleanDisplayText(DeviceText(entry.ip_address)));
+    m_pDeviceList->SetItemText(row, 2, platform::CleanDisplayText(DeviceText(entry.product)));
 }
 
 int32_t CPelorinDlg::FindDeviceRow(const DeviceEntry& entry) const {
-    const std::string_view address = DeviceText(entry.ip_address);
+    const std::string address = platform::CleanDisplayText(DeviceText(entry.ip_address));
     for (int32_t row = 0; row < m_pDeviceList->ItemCount(); ++row) {
         if (m_pDeviceList->ItemText(row, 1) == address)
             return row;

@@ -24,7 +24,11 @@ protected:
     virtual void DrawCtrl(platform::Surface& /*surface*/) {}
     virtual void OnSizeChanged(platform::Size size);
 
-    void OnPaint(platform::Surface& surface) override { DrawCtrl(surface); }
+    // Each frame starts clear: layers with alpha, or none at all, must not show the last one.
+    void OnPaint(platform::Surface& surface) override {
+        surface.Clear();
+        DrawCtrl(surface);
+    }
     void OnSize(platform::Size size) override { OnSizeChanged(size); }
     void OnMouseDown(const platform::Event& event) override;
 

@@ -2,6 +2,7 @@
 
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Surface.h"
+#include "platform/ui/ListView.h"
 
 CBasicDialog::CBasicDialog() : platform::TopLevelWindow(platform::WindowKind::Borderless) {
     Move(platform::Rect{0, 0, kTemplateSize.width, kTemplateSize.height});
@@ -24,6 +25,7 @@ void CBasicDialog::DrawDialog(platform::Surface& surface) { surface.Clear(ToARGB
 void CBasicDialog::OnSizeChanged(platform::Size) { RecordClientSize(ClientRect()); }
 
 void CBasicDialog::DrawSkin(platform::Surface& surface) {
+    surface.Clear(); // the skin's layers may leave pixels untouched or blend with alpha
     {
         platform::Graphics graphics(surface);
         graphics.SetSmoothing(true);
@@ -67,5 +69,12 @@ void CBasicDialog::CreateControls() {
         child->SetText(info.CtrlText);
         const platform::Font* font = CreateLayoutFont(info.CtrlFont, info.CtrlFontSize);
         child->SendMessage(platform::WM_SETFONT, reinterpret_cast<intptr_t>(font), 1);
+        // The record's text colour, which the factory would give a control it makes.
+        if (auto* frame = dynamic_cast<CBasicPropertyFrame*>(child)) {
+            frame->SetFontColor(info.CtrlTextColorRgb);
+            child->Invalidate();
+        } else if (auto* list = dynamic_cast<platform::ListView*>(child)) {
+            list->SetItemTextColor(ToARGB(info.CtrlTextColorRgb));
+        }
     }
 }

@@ -64,6 +64,7 @@ public:
     void SnapshotDisplayCtrlBackgrounds(const platform::Window& parent, const platform::Surface& surface);
 
     void ReleaseFonts();
+    size_t FontCount() const { return fontList.size(); }
     // Buttons, then display controls, then lists, each in ascending ID.
     void ReleaseControls();
     // One factory pass: a control of className for every record of that class, in

@@ -76,7 +76,9 @@ void CStandardListCtrl::SetHeaderTextColor(std::string_view color) {
 
 void ApplyStandardListSettings(CBasicLayoutFrame& layout, const CtrlInfo& info, platform::Window& window,
                                CBasicPropertyFrame&) {
-    if (const platform::Font* font = layout.CreateLayoutFont(info.CtrlFont, info.CtrlFontSize)) {
+    // A font that cannot be found draws nothing: the list keeps the one it has.
+    if (const platform::Font* font = layout.CreateLayoutFont(info.CtrlFont, info.CtrlFontSize);
+        font && font->IsUsable()) {
         window.SendMessage(platform::WM_SETFONT, reinterpret_cast<intptr_t>(font), 1);
     }
     if (auto* list = dynamic_cast<platform::ListView*>(&window)) {

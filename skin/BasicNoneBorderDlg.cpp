@@ -3,6 +3,11 @@
 #include "platform/gfx/Image.h"
 #include "skin/CaptionBand.h"
 
+void CBasicNoneBorderDlg::SetMaskBitmap(std::string path) {
+    maskBitmapPath = std::move(path);
+    ApplyMaskRegion();
+}
+
 void CBasicNoneBorderDlg::OnSizeChanged(platform::Size size) {
     CBasicDialog::OnSizeChanged(size);
     ApplyMaskRegion();

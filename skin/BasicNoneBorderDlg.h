@@ -15,7 +15,9 @@ class Image;
 // are cut out of the window at every size change.
 class CBasicNoneBorderDlg : public CBasicDialog {
 public:
-    void SetMaskBitmap(std::string path) { maskBitmapPath = std::move(path); }
+    // Shapes the window at once for its present size, as its creation would, and again
+    // at every size change: a layout of the same size brings no change.
+    void SetMaskBitmap(std::string path);
     const std::string& MaskBitmapPath() const { return maskBitmapPath; }
 
 protected:

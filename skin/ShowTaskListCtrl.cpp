@@ -395,10 +395,12 @@ void CShowTaskListCtrl::OnMouseWheel(const platform::Event& event) {
 void CShowTaskListCtrl::UpdateCellTip(platform::Point point) {
     const int32_t row = HitTestRow(point);
     const int32_t column = HitTestColumn(point.x);
+    // The move that called this repaints the rows right after: hiding the pop-up here
+    // must not repaint them once more.
     if (row < 0 || column < 0) {
         if (tipShown) {
             tipDone = false;
-            HideCellTip();
+            RemoveCellTip();
         }
         return;
     }
@@ -406,7 +408,7 @@ void CShowTaskListCtrl::UpdateCellTip(platform::Point point) {
         hoverRow = row;
         hoverColumn = column;
         tipDone = false;
-        HideCellTip();
+        RemoveCellTip();
     }
     if (tipShown) {
         SetTimer(kTipLifeTimer, kTipLife);
@@ -430,7 +432,9 @@ void CShowTaskListCtrl::OnTimer(int32_t id) {
         break;
     case kTipLifeTimer: HideCellTip(); break;
     case kTipWatchTimer:
-        if (HitTestRow(ToClient(PointerPosition())) == -1) {
+        // Once the pointer has left the list its last position inside is stale: it is
+        // over no row of ours.
+        if (!trackingMouse || HitTestRow(ToClient(PointerPosition())) == -1) {
             HideCellTip();
         }
         break;
@@ -453,11 +457,15 @@ void CShowTaskListCtrl::ShowCellTip(platform::Point point) {
 }
 
 void CShowTaskListCtrl::HideCellTip() {
+    RemoveCellTip();
+    InvalidateRows();
+}
+
+void CShowTaskListCtrl::RemoveCellTip() {
     tipShown = false;
     KillTimer(kTipWatchTimer);
     KillTimer(kTipLifeTimer);
     tipCtrl->Show(false);
-    InvalidateRows();
 }
 
 bool CShowTaskListCtrl::CellNeedsTip(int32_t column, int32_t row) const {

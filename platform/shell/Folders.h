@@ -19,6 +19,11 @@ std::string JoinLayoutPath(std::string_view base, std::string_view writtenPath);
 
 bool IsDirectory(const std::string& path);
 
+// A directory owned by this user, reached through links if need be: a link to the
+// user's own directory is how some people move data elsewhere, a link to anyone
+// else's (or to something else) is not a folder to write into.
+bool IsOwnDirectory(const std::string& path);
+
 // Creates one level; the parent must exist.
 bool CreateDirectory(const std::string& path);
 

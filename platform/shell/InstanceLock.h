@@ -5,9 +5,11 @@
 
 namespace platform::shell {
 
-// Where the lock of a single-instance name lives: $XDG_RUNTIME_DIR/NAME.lock, or,
-// when that variable is unset or not absolute, NAME-UID.lock in the temporary folder
-// ($TMPDIR or /tmp), so that two users never share one lock.
+// Where the lock of a single-instance name lives: $XDG_RUNTIME_DIR/NAME.lock when that
+// is a directory of this user that only the user can write to; otherwise
+// NAME.lock in $XDG_CACHE_HOME/nimbrel (default ~/.cache/nimbrel), created 0700 when
+// missing. Never in a shared folder, where another user could take the name first.
+// Empty when neither folder is usable.
 std::string InstanceLockPath(std::string_view name);
 
 // A process-wide name only one process holds at a time: an flock on a lock file.

@@ -24,7 +24,8 @@ public:
     void SetPixel(Point p, bool inside) { Set(Rect::FromXYWH(p.x, p.y, 1, 1), inside); }
 
     // Disjoint rectangles covering exactly the inside pixels: one per run of a row,
-    // runs repeated on following rows merged into one taller rectangle.
+    // runs repeated on following rows merged into one taller rectangle. Ordered by top
+    // edge, then left edge (not banded: rectangles with one top may differ in height).
     std::vector<Rect> ToRects() const;
 
     friend bool operator==(const Region&, const Region&) = default;

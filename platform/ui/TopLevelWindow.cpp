@@ -221,6 +221,13 @@ void TopLevelWindow::SetCaptureTo(Window* window) {
 }
 
 void TopLevelWindow::Forget(const Window& window) {
+    // Hidden or disabled, the window under the pointer sees no more moves, so it would
+    // never hear that the pointer left: a hover look would outlive it.
+    if (Window* under = under_.Get(); under && under->trackLeave_ && IsInside(under, window)) {
+        if (Backend* backend = Backend::Current()) {
+            PostLeave(*backend, under_);
+        }
+    }
     for (Tracker* tracker : {&focus_, &capture_, &under_, &lastDownWindow_}) {
         if (IsInside(tracker->Get(), window)) {
             *tracker = Tracker();

@@ -209,13 +209,7 @@ bool Window::TrackMouse(std::chrono::milliseconds hoverDelay) {
     hoverDelay_ = hoverDelay;
     if (root->under_.Get() != this) {
         // The pointer is elsewhere already: the leave is due now, after this event.
-        backend->Post([self = Track()] {
-            if (Window* w = self.Get(); w && w->trackLeave_) {
-                w->trackHover_ = w->trackLeave_ = false;
-                w->KillTimer(kHoverTimerId);
-                w->Dispatch(Event::Of(EventKind::MouseLeave));
-            }
-        });
+        PostLeave(*backend, Track());
         return true;
     }
     backend->Timers().Set(*this, kHoverTimerId, hoverDelay_, backend->Now());
@@ -227,6 +221,16 @@ void Window::SetCursor(PointerShape shape) {
     if (TopLevelWindow* root = Root()) {
         root->UpdateCursor();
     }
+}
+
+void Window::PostLeave(Backend& backend, Tracker window) {
+    backend.Post([window] {
+        if (Window* w = window.Get(); w && w->trackLeave_) {
+            w->trackHover_ = w->trackLeave_ = false;
+            w->KillTimer(kHoverTimerId);
+            w->Dispatch(Event::Of(EventKind::MouseLeave));
+        }
+    });
 }
 
 void Window::SetToolTip(std::string text) {

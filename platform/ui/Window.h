@@ -13,6 +13,7 @@
 
 namespace platform {
 
+class Backend;
 class Surface;
 class TopLevelWindow;
 class ToolTip;
@@ -176,6 +177,8 @@ private:
     friend class TopLevelWindow;
     Window& Adopt(std::unique_ptr<Window> child);
     void DispatchHoverTimer();
+    // The leave asked for by TrackMouse, after the current event, if window still asks.
+    static void PostLeave(Backend& backend, Tracker window);
 
     std::shared_ptr<const char> life_ = std::make_shared<const char>();
     Window* parent_ = nullptr;

@@ -8,6 +8,9 @@
 #include <fstream>
 #include <iterator>
 
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -153,12 +156,75 @@ TEST_F(DataInstall, WriteResourceToFileRefusesWhatItCannotCopy) {
     EXPECT_FALSE(fs::exists(target));
     EXPECT_FALSE(WriteResourceToFile(resources::LogoImage, "PNG", (home_.Path() / "no/such/folder").string()));
     EXPECT_FALSE(WriteResourceToFile(resources::LogoImage, "PNG", home_.Path().string()));
-    if (fs::exists("/dev/full")) {
-        // Opens fine, but no byte can be written: not a success.
-        EXPECT_FALSE(WriteResourceToFile(resources::LogoImage, "PNG", "/dev/full"));
-    }
 
     std::ofstream(target) << std::string(100000, 'x');
     EXPECT_TRUE(WriteResourceToFile(resources::LogoImage, "PNG", target));
     EXPECT_EQ(Contents(target), ResourceText(resources::LogoImage, "PNG"));
+}
+
+TEST_F(DataInstall, PlantedLinksAndFifosAreReplacedNeverFollowed) {
+    ASSERT_TRUE(InstallDataFiles());
+    const fs::path outside = home_.Path() / "outside.txt";
+    std::ofstream(outside) << "keep";
+    const fs::path created = home_.Path() / "created-outside";
+    fs::remove(LayoutFile());
+    fs::create_symlink(outside, LayoutFile());
+    fs::remove(DataFolder() / "Picture/logo.png");
+    fs::create_symlink(created, DataFolder() / "Picture/logo.png");
+    fs::remove(DataFolder() / "Picture/Brush.png");
+    ASSERT_EQ(mkfifo((DataFolder() / "Picture/Brush.png").c_str(), 0644), 0);
+
+    ASSERT_TRUE(InstallDataFiles()); // a FIFO that was opened for writing would hang here
+    EXPECT_EQ(Contents(outside), "keep");
+    EXPECT_FALSE(fs::exists(created));
+    EXPECT_EQ(Contents(LayoutFile()), ResourceText(resources::LayoutEnglish, "XML"));
+    for (const InstalledFile& file : kImages) {
+        EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(DataFolder() / file.path))) << file.path;
+        EXPECT_EQ(Contents(DataFolder() / file.path), ResourceText(file.id, file.type)) << file.path;
+    }
+    for (const fs::directory_entry& entry : fs::directory_iterator(DataFolder() / "Picture")) {
+        const std::string name = entry.path().filename().string();
+        EXPECT_TRUE(name.ends_with(".png") || name.ends_with(".bmp")) << "a temporary was left: " << name;
+    }
+}
+
+TEST_F(DataInstall, UnchangedFilesAreLeftAlone) {
+    ASSERT_TRUE(InstallDataFiles());
+    const auto inode = [](const fs::path& path) {
+        struct stat info {};
+        return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+    };
+    const auto layout = inode(LayoutFile());
+    const auto logo = inode(DataFolder() / "Picture/logo.png");
+    std::ofstream(DataFolder() / "Picture/logo.png", std::ios::trunc) << "edited";
+    ASSERT_TRUE(InstallDataFiles());
+    EXPECT_EQ(inode(LayoutFile()), layout) << "rewritten although unchanged";
+    EXPECT_NE(inode(DataFolder() / "Picture/logo.png"), logo) << "an edited file is replaced";
+    EXPECT_EQ(Contents(DataFolder() / "Picture/logo.png"), ResourceText(resources::LogoImage, "PNG"));
+}
+
+// A linked folder is followed only when it leads to a directory of this user.
+TEST_F(DataInstall, ALinkedFolderMustLeadToTheUsersOwnDirectory) {
+    const fs::path elsewhere = home_.Path() / "elsewhere";
+    fs::create_directory(elsewhere);
+    fs::create_directory(DataFolder());
+    fs::create_directory_symlink(elsewhere, DataFolder() / "Picture");
+    ASSERT_TRUE(InstallDataFiles());
+    EXPECT_TRUE(fs::is_regular_file(elsewhere / "logo.png"));
+
+    fs::remove(DataFolder() / "Picture");
+    fs::create_directory_symlink(home_.Path() / "dangling", DataFolder() / "Picture");
+    EXPECT_FALSE(InstallDataFiles());
+    EXPECT_FALSE(fs::exists(home_.Path() / "dangling"));
+
+    if (geteuid() == 0) {
+        // Only root can hand a folder to another user here.
+        fs::remove(DataFolder() / "Picture");
+        fs::create_directory_symlink(elsewhere, DataFolder() / "Picture");
+        fs::remove_all(elsewhere);
+        fs::create_directory(elsewhere);
+        ASSERT_EQ(chown(elsewhere.c_str(), 65534, 65534), 0);
+        EXPECT_FALSE(InstallDataFiles());
+        EXPECT_TRUE(fs::is_empty(elsewhere));
+    }
 }

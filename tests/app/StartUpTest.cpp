@@ -62,6 +62,7 @@ protected:
 
     ScopedDataHome runtime; // a private XDG_RUNTIME_DIR, so the real lock is never touched
     ScopedVariable runtimeVariable{"XDG_RUNTIME_DIR", runtime.Path().string()};
+    ScopedVariable cacheVariable{"XDG_CACHE_HOME", (runtime.Path() / "cache").string()};
 };
 
 TEST_F(StartUp, NoDisplayEndsWithAMessageAndCode1) {
@@ -102,19 +103,23 @@ TEST_F(StartUp, FailedInstallationSaysSoInTheLanguageOfTheLayout) {
     }
 }
 
-TEST_F(StartUp, ASecondCopyEndsQuietlyWithCode0) {
+// A first copy that hangs before it shows its window (a FIFO in its data folder once
+// did this) must not make every later start end without a word.
+TEST_F(StartUp, ASecondCopyWithNoWindowToRaiseSaysSo) {
     platform::shell::InstanceLock first("Nimbrel");
     ASSERT_EQ(first.GetState(), platform::shell::InstanceLock::State::Owned);
     ScopedDataHome dataHome;
     const auto [code, err] = Start(platform::BackendKind::Headless);
-    EXPECT_EQ(code, CPelorinApp::kExitOk);
-    EXPECT_EQ(err, "");
+    EXPECT_EQ(code, CPelorinApp::kExitFailure);
+    EXPECT_EQ(err, "nimbrel: another copy holds " + first.Path() + " but shows no window to bring to the front\n");
     // Nothing was installed by the second copy.
     EXPECT_FALSE(std::filesystem::exists(dataHome.Path() / "OrvelSearchTools"));
 }
 
 TEST_F(StartUp, AnUnusableLockEndsWithCode1) {
     ScopedVariable gone("XDG_RUNTIME_DIR", (runtime.Path() / "missing").string());
+    std::ofstream(runtime.Path() / "file") << "x";
+    ScopedVariable cache("XDG_CACHE_HOME", (runtime.Path() / "file").string());
     const auto [code, err] = Start(platform::BackendKind::Headless);
     EXPECT_EQ(code, CPelorinApp::kExitFailure);
     EXPECT_NE(err.find("cannot take the single-instance lock"), std::string::npos);

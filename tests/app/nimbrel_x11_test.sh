@@ -33,4 +33,20 @@ read -r bx by bw bh _ < "$work/box"
 xdotool mousemove $((bx + bw / 2)) $((by + bh / 2)) key Return
 status_of wait "${pids[0]}"
 [ "$code" -eq 1 ] || fail "after the message box: exit $code"
+
+# The X server goes away under the running program (here while its message box
+# waits): it says so and ends with code 1 instead of Xlib's bare exit.
+mkfifo "$work/displayfd"
+Xvfb -displayfd 3 -screen 0 640x480x24 -nolisten tcp -noreset 3> "$work/displayfd" 2> /dev/null &
+xvfb=$!
+pids+=("$xvfb")
+read -r -t 10 lost < "$work/displayfd" || fail "second Xvfb did not start"
+DISPLAY=:$lost XDG_DATA_HOME=$work/file/share XDG_RUNTIME_DIR=$work/run "$nimbrel" 2> "$work/err" &
+victim=$!
+pids+=("$victim")
+wait_for 100 eval 'DISPLAY=:$lost "$grab" nimbrel > /dev/null' || fail "no message box on the second display"
+kill "$xvfb"
+status_of wait "$victim"
+[ "$code" -eq 1 ] && grep -q 'lost the connection to the X display' "$work/err" ||
+  fail "display lost: exit $code, $(cat "$work/err")"
 echo "nimbrel x11 test passed"

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
@@ -437,11 +438,16 @@ TEST_F(MainWindow, MissingStringsGiveEmptyTexts) {
     EXPECT_EQ(HintText(), "9s...");
 }
 
+// A raise only restacks: where the user left the focus and the window, they stay.
 TEST_F(MainWindow, ASecondStartRaisesWithoutFocus) {
     Open();
+    List().SetFocus();
+    const platform::Rect where = backend.StateOf(*dialog).bounds;
     ASSERT_TRUE(backend.SendToWindowTitled("Nimbrel", platform::WM_RAISE_INSTANCE, 0, 0));
     EXPECT_EQ(backend.StateOf(*dialog).raises, 1);
-    EXPECT_EQ(dialog->FocusWindow(), nullptr);
+    EXPECT_EQ(dialog->FocusWindow(), &List());
+    EXPECT_EQ(backend.StateOf(*dialog).bounds, where);
+    EXPECT_TRUE(backend.StateOf(*dialog).visible);
 }
 
 TEST_F(MainWindow, CloseEscapeAndEnterEndTheRun) {
@@ -526,6 +532,26 @@ TEST_F(MainWindow, StateDumpShowsWhatTheUserSees) {
     ASSERT_TRUE(WriteStateFile(path, "two\n"));
     std::ifstream in(path);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "two\n");
+}
+
+// Host names come off the network: they must neither read reversed on screen nor
+// forge fields or lines of the state dump, and the dump never writes through a link.
+TEST_F(MainWindow, HostileDeviceTextsAreCleanedAndTheDumpStaysOneLinePerRow) {
+    Open();
+    table.AddOrUpdateDevice(Entry({"\u202Elive\tx\nrow forged", "192.168.1.20", "a\\b"}));
+    backend.Advance(1s);
+    EXPECT_EQ(List().ItemText(0, 0), "livexrow forged");
+    const std::string dump = DescribeDialog(*dialog);
+    EXPECT_NE(dump.find("\nrow livexrow forged\t192.168.1.20\ta\\\\b\n"), std::string::npos) << dump;
+
+    const std::string outside = temp.File("outside");
+    std::ofstream(outside) << "keep";
+    const std::string path = temp.File("state");
+    std::filesystem::create_symlink(outside, path);
+    ASSERT_TRUE(WriteStateFile(path, dump));
+    std::ifstream kept(outside);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep");
+    EXPECT_FALSE(std::filesystem::is_symlink(path));
 }
 
 } // namespace

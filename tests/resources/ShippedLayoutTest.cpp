@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <fstream>
+#include <string_view>
+#include <vector>
 
 namespace {
 
@@ -158,6 +161,14 @@ TEST(ShippedLayouts, ReadIntoTheRecordsOfEachVariant) {
         const resources::Bytes bytes = *resources::FindResource(variant.resource, "XML");
         const std::string path = base + "/layout.xml";
         std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+
+        // The records are kept by ID; the file itself lists the controls in ID order,
+        // which the descriptions above follow.
+        const std::string_view text(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+        std::vector<int> fileOrder;
+        for (size_t at = text.find("CtrlID=\""); at != text.npos; at = text.find("CtrlID=\"", at + 1))
+            fileOrder.push_back(std::atoi(text.data() + at + 8));
+        EXPECT_EQ(fileOrder, (std::vector<int>{2101, 2102, 2103, 2104, 2105, 2106, 2107, 2108, 2109}));
 
         DialogInfo info;
         ASSERT_TRUE(ReadLayoutFile(info, path, 201, "Standard"));

@@ -2,6 +2,7 @@
 
 #include "app/DataInstall.h"
 #include "platform/gfx/Image.h"
+#include "skin/DisplayCtrls.h"
 #include "tests/skin/LayoutDialogs.h"
 #include "tests/skin/SkinTestSupport.h"
 
@@ -105,6 +106,37 @@ TEST_F(DialogTest, OnlyTheTop35RowsOfTheMaskCut) {
     EXPECT_TRUE(edged.Contains({6, 0}));
 }
 
+// A layout of exactly the size the window already has brings no size change: the mask
+// must be cut all the same.
+TEST_F(DialogTest, ALayoutOfTheTemplateSizeStillGetsItsMask) {
+    LayoutDialog dialog;
+    dialog.SetMaskBitmap(MaskPath());
+    dialog.dialogInfo.DialogPos = Rect{0, 0, CBasicDialog::kTemplateSize.width, CBasicDialog::kTemplateSize.height};
+    dialog.BuildLayout();
+    ASSERT_EQ(dialog.GetSize(), CBasicDialog::kTemplateSize);
+    const platform::Region* region = dialog.GetRegion();
+    ASSERT_NE(region, nullptr);
+    EXPECT_EQ(region->GetSize(), CBasicDialog::kTemplateSize);
+    EXPECT_FALSE(region->Contains({0, 0}));
+    EXPECT_TRUE(region->Contains({5, 0}));
+}
+
+// Layers with alpha blend onto what the surface holds: each paint must start clear, or
+// the second frame differs from the first.
+TEST_F(DialogTest, TheSkinLooksTheSameAtEveryRepaint) {
+    const std::string glass = skin::test::WritePng(temp, "glass.png", {40, 30}, [](int32_t, int32_t) {
+        return 0x80FF0000u; // half-transparent red
+    });
+    LayoutDialog dialog;
+    dialog.dialogInfo.DialogPos = Rect{0, 0, 40, 30};
+    dialog.dialogInfo.DialogBGPath = glass;
+    dialog.dialogInfo.DlgPaintMode = PaintBGImage;
+    dialog.BuildLayout();
+    const platform::Argb first = backend.Snapshot(dialog).Pixel(10, 10);
+    dialog.Invalidate();
+    EXPECT_EQ(backend.Snapshot(dialog).Pixel(10, 10), first);
+}
+
 TEST_F(DialogTest, NoUsableMaskLeavesTheWindowRectangular) {
     for (const std::string& path : {std::string(), temp.File("absent.bmp")}) {
         LayoutDialog dialog;
@@ -175,6 +207,8 @@ public:
     TemplateDialog() {
         child = &AddChild(std::make_unique<FontRecorder>());
         child->SetId(2102);
+        hint = &AddChild(std::make_unique<CShowTextImageCtrl>());
+        hint->SetId(2106);
     }
     struct FontRecorder : platform::Window {
         const platform::Font* font = nullptr;
@@ -186,17 +220,20 @@ public:
         }
     };
     FontRecorder* child;
+    CShowTextImageCtrl* hint;
 };
 
 TEST_F(DialogTest, PlainDialogFillsItsColourAndAppliesRecordsToItsChildren) {
     TemplateDialog dialog;
     ASSERT_TRUE(dialog.LoadLayoutRelative(skin::test::kLayoutRelativePath, skin::test::kMainDialogID,
                                           skin::test::kLayoutGroup));
-    EXPECT_EQ(dialog.Children().size(), 1u); // no factory here
+    EXPECT_EQ(dialog.Children().size(), 2u); // no factory here
     EXPECT_EQ(dialog.child->GetRect(), Rect::FromXYWH(30, 4, 270, 25));
     EXPECT_EQ(dialog.child->Text(), "Nimbrel");
     ASSERT_NE(dialog.child->font, nullptr);
     EXPECT_EQ(dialog.child->font->EmSize(), 21.0);
+    // A skinned child takes its record's text colour, as the factory would give it.
+    EXPECT_EQ(dialog.hint->TextColor(), 0xFFF4F5F7u);
     // DialogBGColor "255,255,255", whatever the skin image.
     EXPECT_EQ(backend.Snapshot(dialog).Pixel(200, 100), 0xFFFFFFFFu);
 }

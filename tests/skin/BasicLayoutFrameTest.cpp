@@ -1,13 +1,16 @@
 #include "skin/BasicLayoutFrame.h"
 
 #include "layout/LayoutReader.h"
+#include "platform/ui/ToolTip.h"
+#include "skin/BasicListCtrl.h"
+#include "skin/Buttons.h"
 #include "skin/DisplayCtrls.h"
+#include "skin/ShowTaskListCtrl.h"
 #include "tests/skin/LayoutDialogs.h"
 #include "tests/skin/SkinTestSupport.h"
 
 #include <algorithm>
 #include <fstream>
-#include <optional>
 #include <gtest/gtest.h>
 
 namespace {
@@ -16,23 +19,15 @@ using platform::Rect;
 using skin::test::HeadlessTest;
 using skin::test::LayoutDialog;
 
-// The shipped controls in the order the standard passes make them.
-const std::vector<std::pair<int32_t, std::string_view>> kShippedCreationOrder = {
-    {2103, "StandardButton"}, {2107, "StandardButton"},    {2108, "StandardButton"},
-    {2109, "StandardButton"}, {2102, "ShowTextCtrl"},      {2101, "ShowImageCtrl"},
-    {2104, "ShowTextImageCtrl"}, {2106, "ShowTextImageCtrl"}, {2105, "StandardListCtrl"},
-};
+// The shipped controls in the order the standard passes make them, and the ones kept
+// as buttons and as lists. Fixed here: a factory that lost a class must fail.
+const std::vector<int32_t> kShippedCreationOrder = {2103, 2107, 2108, 2109, 2102, 2101, 2104, 2106, 2105};
+const std::vector<int32_t> kShippedButtons = {2103, 2107, 2108, 2109};
+const std::vector<int32_t> kShippedLists = {2105};
 
-// Controls whose class has a factory entry in this build.
-std::vector<int32_t> CreatableIds(std::optional<CtrlTable> table = std::nullopt) {
-    std::vector<int32_t> ids;
-    for (const auto& [id, className] : kShippedCreationOrder) {
-        const CtrlFactoryEntry* entry = FindCtrlFactoryEntry(className);
-        if (entry && (!table || entry->table == *table)) {
-            ids.push_back(id);
-        }
-    }
-    return ids;
+template <class T>
+bool Is(const platform::Window* window) {
+    return dynamic_cast<const T*>(window) != nullptr;
 }
 
 std::vector<int32_t> ChildIds(const platform::Window& window) {
@@ -69,7 +64,7 @@ TEST_F(LayoutFrameTest, ShippedLayoutBuildsClassByClassInIdOrder) {
     LayoutDialog dialog;
     ASSERT_TRUE(LoadShipped(dialog));
     EXPECT_TRUE(dialog.LayoutReadError().empty());
-    EXPECT_EQ(ChildIds(dialog), CreatableIds());
+    EXPECT_EQ(ChildIds(dialog), kShippedCreationOrder);
     EXPECT_EQ(dialog.controlsCreated, 1);
 
     for (const int32_t id : {2101, 2102, 2104, 2106}) {
@@ -80,10 +75,10 @@ TEST_F(LayoutFrameTest, ShippedLayoutBuildsClassByClassInIdOrder) {
     EXPECT_EQ(dialog.FindDisplayCtrl(2105), nullptr);
     EXPECT_EQ(dialog.FindButton<platform::Window>(2105), nullptr); // the list is no button
     EXPECT_EQ(dialog.FindListCtrl<platform::Window>(2103), nullptr);
-    for (const int32_t id : CreatableIds(CtrlTable::Button)) {
+    for (const int32_t id : kShippedButtons) {
         EXPECT_NE(dialog.FindButton<platform::Window>(id), nullptr) << id;
     }
-    for (const int32_t id : CreatableIds(CtrlTable::List)) {
+    for (const int32_t id : kShippedLists) {
         EXPECT_NE(dialog.FindListCtrl<platform::Window>(id), nullptr) << id;
     }
 }
@@ -120,7 +115,7 @@ TEST_F(LayoutFrameTest, ReloadLeavesOneControlPerId) {
     ASSERT_TRUE(LoadShipped(dialog));
     ASSERT_TRUE(LoadShipped(dialog));
     EXPECT_FALSE(first.Alive());
-    EXPECT_EQ(ChildIds(dialog), CreatableIds());
+    EXPECT_EQ(ChildIds(dialog), kShippedCreationOrder);
     EXPECT_EQ(dialog.controlsCreated, 3);
 
     // Running one pass again by hand replaces its controls too.
@@ -151,13 +146,26 @@ TEST_F(LayoutFrameTest, StringsAndRecordsByKey) {
     EXPECT_EQ(info.CtrlText, "Refresh");
 }
 
-TEST_F(LayoutFrameTest, FontsLiveUntilReleased) {
+TEST_F(LayoutFrameTest, FontsLiveUntilReleasedAndDoNotPileUpOnReload) {
     LayoutDialog dialog;
     const platform::Font* font = dialog.CreateLayoutFont("宋体", 12);
     ASSERT_NE(font, nullptr);
     EXPECT_TRUE(font->IsUsable());
-    EXPECT_EQ(font->EmSize(), 12.0);
     EXPECT_FALSE(dialog.CreateLayoutFont("No Such Family Anywhere", 12)->IsUsable());
+    for (int i = 0; i < 100; ++i)
+        dialog.CreateLayoutFont("DejaVu Sans", 10 + i % 5);
+    // Handed out by address to the controls: it must not move while more are made.
+    EXPECT_EQ(font->EmSize(), 12.0);
+    EXPECT_EQ(dialog.FontCount(), 102u);
+    dialog.ReleaseFonts();
+    EXPECT_EQ(dialog.FontCount(), 0u);
+
+    // Each build releases the fonts of the one before.
+    ASSERT_TRUE(LoadShipped(dialog));
+    const size_t perBuild = dialog.FontCount();
+    EXPECT_GT(perBuild, 0u);
+    ASSERT_TRUE(LoadShipped(dialog));
+    EXPECT_EQ(dialog.FontCount(), perBuild);
 }
 
 // Hand-built records for what the shipped layout does not show.
@@ -177,6 +185,51 @@ protected:
         return info;
     }
 };
+
+// Every class the factory knows: the object it makes, the table that keeps it, and
+// the tooltip only a drift button takes from its description (also when empty).
+TEST_F(FactoryRecordsTest, EachClassGetsItsTypeTableAndTooltip) {
+    struct Case {
+        std::string_view className;
+        CtrlTable table;
+        bool (*isType)(const platform::Window*);
+        std::string description;
+        bool tooltip;
+    };
+    const Case cases[] = {
+        {"StandardButton", CtrlTable::Button, &Is<CStandardButton>, "tip", false},
+        {"RadioBoxButton", CtrlTable::Button, &Is<CRadioBoxButton>, "tip", false},
+        {"CheckBoxButton", CtrlTable::Button, &Is<CCheckBoxButton>, "tip", false},
+        {"DriftButton", CtrlTable::Button, &Is<CDriftButton>, "Drag me", true},
+        {"DriftButton", CtrlTable::Button, &Is<CDriftButton>, "", true},
+        {"ShowTextCtrl", CtrlTable::Display, &Is<CShowTextCtrl>, "tip", false},
+        {"ShowImageCtrl", CtrlTable::Display, &Is<CShowImageCtrl>, "tip", false},
+        {"ShowTextImageCtrl", CtrlTable::Display, &Is<CShowTextImageCtrl>, "tip", false},
+        {"StandardListCtrl", CtrlTable::List, &Is<CStandardListCtrl>, "tip", false},
+        {"ShowTaskListCtrl", CtrlTable::List, &Is<CShowTaskListCtrl>, "tip", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.className) + " \"" + c.description + "\"");
+        LayoutDialog dialog;
+        dialog.dialogInfo.ctrlInfoMap[7] = Record(7, std::string(c.className));
+        dialog.dialogInfo.ctrlInfoMap[7].CtrlDiscrip = c.description;
+        dialog.BuildLayout();
+        const platform::Window* made = dialog.FindChild(7);
+        if (!made) {
+            ADD_FAILURE() << "no control made";
+            continue;
+        }
+        EXPECT_TRUE(c.isType(made));
+        EXPECT_EQ(dialog.FindButton<platform::Window>(7) != nullptr, c.table == CtrlTable::Button);
+        EXPECT_EQ(dialog.FindDisplayCtrl<platform::Window>(7) != nullptr, c.table == CtrlTable::Display);
+        EXPECT_EQ(dialog.FindListCtrl<platform::Window>(7) != nullptr, c.table == CtrlTable::List);
+        const platform::ToolTip* tip = made->GetToolTip();
+        EXPECT_EQ(tip != nullptr, c.tooltip);
+        if (tip && c.tooltip) {
+            EXPECT_EQ(tip->Text(), c.description);
+        }
+    }
+}
 
 TEST_F(FactoryRecordsTest, UnknownClassesGetNoControlAndHiddenOnesStayHidden) {
     LayoutDialog dialog;

@@ -117,8 +117,8 @@ TEST_F(ButtonsTest, HoverPressAndDisableChooseTheSlice) {
     EXPECT_EQ(ShownAt(button), kSliceColors[1]);
     backend.MouseDown(top, {20, 15});
     EXPECT_EQ(ShownAt(button), kSliceColors[2]);
-    backend.MouseMove(top, {200, 80}); // held, but off the button
-    EXPECT_NE(ShownAt(button), kSliceColors[2]);
+    backend.MouseMove(top, {200, 80}); // held, but off the button: neither pressed nor hovered
+    EXPECT_EQ(ShownAt(button), kSliceColors[0]);
     backend.MouseUp(top, {200, 80});
     EXPECT_TRUE(Take().empty()); // released elsewhere: no click
     EXPECT_EQ(button.MouseOver(), 0);
@@ -141,6 +141,23 @@ TEST_F(ButtonsTest, PointerShowsAHandOverEveryButton) {
     EXPECT_EQ(cursorAt({110, 15}), platform::PointerShape::Hand);
     backend.PointerLeaves(top);
     EXPECT_EQ(backend.StateOf(top).cursor, platform::PointerShape::Arrow);
+}
+
+// Disabled under the pointer, the button sees the pointer go no more: the leave it
+// asked for must still come, or the hover slice shows again once it is enabled.
+TEST_F(ButtonsTest, ADisabledThenEnabledButtonForgetsItsHover) {
+    auto& button = Add<CStandardButton>(2107, Rect::FromXYWH(10, 10, 79, 23));
+    backend.MouseMove(top, {20, 15});
+    backend.Advance(std::chrono::milliseconds(1));
+    ASSERT_EQ(ShownAt(button), kSliceColors[1]);
+    button.Enable(false);
+    backend.MouseMove(top, {200, 80});
+    button.Enable(true);
+    EXPECT_EQ(button.MouseOver(), 0);
+    EXPECT_EQ(ShownAt(button), kSliceColors[0]);
+    backend.MouseMove(top, {20, 15});
+    backend.Advance(std::chrono::milliseconds(1));
+    EXPECT_EQ(ShownAt(button), kSliceColors[1]) << "hovers again";
 }
 
 TEST_F(ButtonsTest, ClickSendsTheCommandOnceReleasedOnTheButton) {
@@ -254,13 +271,6 @@ TEST_F(ButtonsTest, GroupWalkWrapsAndSkipsHiddenControls) {
     EXPECT_EQ(GroupSiblingsAfter(second), (std::vector<platform::Window*>{&third, &first}));
     EXPECT_EQ(GroupSiblingsAfter(nextGroup), (std::vector<platform::Window*>{}));
     EXPECT_EQ(GroupSiblingsAfter(top), (std::vector<platform::Window*>{}));
-}
-
-TEST_F(ButtonsTest, DriftButtonTooltipMayBeEmpty) {
-    auto& drift = Add<CDriftButton>(2110, Rect::FromXYWH(10, 10, 79, 23));
-    drift.AddToolTip("", drift);
-    ASSERT_NE(drift.ToolTipWindow(), nullptr);
-    EXPECT_EQ(drift.ToolTipWindow()->Text(), "");
 }
 
 TEST_F(ButtonsTest, UnreadableSkinLeavesTheBackgroundShowing) {

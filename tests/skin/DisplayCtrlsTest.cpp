@@ -93,15 +93,36 @@ TEST_F(DisplayCtrlsTest, TextStartsAtTheOffsetAndWrapsInsideIt) {
     }
 }
 
+// A text too long for the control is cut at its bottom edge: the lines that fit look
+// as in a taller control, nothing is squeezed, and nothing spills onto the parent.
 TEST_F(DisplayCtrlsTest, LinesBelowTheControlAreCut) {
     PaintedTop top(kParent, {200, 200});
-    auto& ctrl = AddTextCtrl<CShowTextCtrl>(top, Rect::FromXYWH(0, 0, 60, 20), "one two three four five six", {0, 0});
+    const std::string text = "one two three four five six";
+    auto& tall = AddTextCtrl<CShowTextCtrl>(top, Rect::FromXYWH(100, 0, 60, 100), text, {0, 0});
+    AddTextCtrl<CShowTextCtrl>(top, Rect::FromXYWH(0, 0, 60, 20), text, {0, 0});
+    const platform::Surface whole = backend.Snapshot(tall);
+    ASSERT_GT(InkBounds(whole, kWhite).bottom, 30) << "the text needs more than 20 rows";
     const platform::Surface shot = backend.Snapshot(top);
-    EXPECT_EQ(InkBounds(backend.Snapshot(ctrl), kWhite).bottom <= 20, true);
-    // Below the control only the parent shows.
+    for (int32_t y = 0; y < 20; ++y) {
+        for (int32_t x = 0; x < 60; ++x) {
+            ASSERT_EQ(shot.Pixel(x, y), whole.Pixel(x, y)) << x << "," << y;
+        }
+    }
     for (int32_t x = 0; x < 60; ++x) {
         EXPECT_EQ(shot.Pixel(x, 20), kParent);
     }
+}
+
+// Each paint starts from a clear surface: with no layer of its own (paint mode 0) the
+// control's frame is empty, never the text it drew before.
+TEST_F(DisplayCtrlsTest, ARepaintDoesNotShowThePreviousText) {
+    PaintedTop top(kParent, {200, 100});
+    auto& ctrl = AddTextCtrl<CShowTextCtrl>(top, Rect::FromXYWH(10, 10, 120, 20), "Searching 9s", {0, 0});
+    ctrl.SetPaintMode(0);
+    ASSERT_FALSE(InkBounds(backend.Snapshot(ctrl), 0).IsEmpty());
+    ctrl.SetText("", 0, 0);
+    ctrl.Invalidate();
+    EXPECT_TRUE(InkBounds(backend.Snapshot(ctrl), 0).IsEmpty());
 }
 
 TEST_F(DisplayCtrlsTest, UnknownFontOrNoTextDrawsNoText) {

@@ -2,6 +2,7 @@
 #include "platform/ui/ScrollBar.h"
 #include "skin/BasicListCtrl.h"
 
+#include "tests/skin/LayoutDialogs.h"
 #include "tests/skin/SkinTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -168,7 +169,31 @@ TEST_F(ListCtrlTest, MissingHeaderImagesStillWriteTheTitles) {
     EXPECT_EQ(list->Header().ClipWidth(), 0);
     list->InsertColumn(0, "Name", platform::ColumnAlign::Left, 96);
     const platform::Surface shot = backend.Snapshot(list->Header());
-    EXPECT_FALSE(InkBounds(shot, 0).IsEmpty());
+    // Ink against the header's own fill (its right end shows no title): the title, in
+    // its column.
+    const Rect ink = InkBounds(shot, shot.Pixel(shot.Width() - 1, shot.Height() / 2));
+    EXPECT_FALSE(ink.IsEmpty());
+    EXPECT_LE(ink.right, 96);
+}
+
+// A layout font that cannot be found is no reason to draw rows without text: the list
+// keeps drawing with the font it has.
+TEST_F(ListCtrlTest, AnUnknownLayoutFontLeavesTheRowsTheirText) {
+    skin::test::LayoutDialog layout; // owns the fonts it makes
+    CtrlInfo info;
+    info.CtrlFont = "No Such Family Anywhere";
+    info.CtrlFontSize = 12;
+    ApplyStandardListSettings(layout, info, *list, *list);
+    list->InsertColumn(0, "Name", platform::ColumnAlign::Left, 96);
+    list->InsertItem(0, "nas-one");
+    const Rect row = list->ItemRect(0);
+    const platform::Surface shot = backend.Snapshot(*list);
+    const Argb fill = shot.Pixel(row.right - 2, row.top + 1);
+    int ink = 0;
+    for (int32_t y = row.top; y < row.bottom; ++y)
+        for (int32_t x = row.left; x < 96; ++x)
+            ink += shot.Pixel(x, y) != fill;
+    EXPECT_GT(ink, 10);
 }
 
 TEST_F(ListCtrlTest, HeaderTracksThePointerUntilItLeaves) {

@@ -16,6 +16,18 @@ using Rows = std::vector<int32_t>;
 
 constexpr Point kListAt{10, 10};
 
+// Counts how often it is painted.
+class CountingTaskList : public CShowTaskListCtrl {
+public:
+    int paints = 0;
+
+protected:
+    void OnPaint(platform::Surface& surface) override {
+        ++paints;
+        CShowTaskListCtrl::OnPaint(surface);
+    }
+};
+
 // A task list alone in a top level that records what the list tells it.
 class TaskListTest : public skin::test::HeadlessTest {
 protected:
@@ -23,7 +35,8 @@ protected:
         top.Move(Rect::FromXYWH(0, 0, 640, 480));
         top.Create();
         top.Show(true);
-        list = &top.AddChild(std::make_unique<CShowTaskListCtrl>());
+        counting = &top.AddChild(std::make_unique<CountingTaskList>());
+        list = counting;
         list->SetId(skin::test::kTaskListID);
     }
     void Place(platform::Size size) {
@@ -44,8 +57,20 @@ protected:
     // The middle of row r, in the left columns, without scrolling or a taller single row.
     static Point RowPoint(int32_t row, int32_t x = 60) { return At({x, 20 + row * 30 + 15}); }
     Rows Selected() const { return list->GetSelectedItems(); }
+    // Fills the list with the task rows and rests the pointer on a cell whose text
+    // wraps (column 1 of row 6) until its pop-up is due; that cell's client point.
+    Point RestOnALongName() {
+        skin::test::AddTaskColumns(*list);
+        Fill(int32_t(skin::test::kTaskRows.size()));
+        Place({600, 420});
+        const Point longName{40, 20 + 6 * 30 + 15};
+        backend.MouseMove(top, At(longName));
+        backend.Advance(milliseconds(500));
+        return longName;
+    }
 
     platform::testing::RecordingWindow top;
+    CountingTaskList* counting = nullptr;
     CShowTaskListCtrl* list = nullptr;
 };
 
@@ -333,6 +358,26 @@ TEST_F(TaskListTest, CellPopUpFollowsItsTimers) {
     backend.MouseMove(top, At({longName.x, 5}));
     backend.Advance(milliseconds(100));
     EXPECT_FALSE(tip.IsVisible());
+}
+
+TEST_F(TaskListTest, CellPopUpGoesSoonAfterThePointerLeavesTheWindow) {
+    RestOnALongName();
+    ASSERT_TRUE(list->TipCtrl().IsVisible());
+    backend.PointerLeaves(top); // the last position seen stays over the cell
+    backend.Advance(milliseconds(100));
+    EXPECT_FALSE(list->TipCtrl().IsVisible());
+}
+
+// Each move repaints the rows at once; hiding the pop-up on the way must not add a
+// second synchronous paint.
+TEST_F(TaskListTest, AMoveToAnotherCellPaintsOnce) {
+    const Point longName = RestOnALongName();
+    ASSERT_TRUE(list->TipCtrl().IsVisible());
+    for (const Point cell : {Point{34 + 150 + 10, longName.y}, Point{40, longName.y - 30}}) {
+        const int before = counting->paints;
+        backend.MouseMove(top, At(cell));
+        EXPECT_EQ(counting->paints - before, 1) << cell.x << "," << cell.y;
+    }
 }
 
 class TaskListLayoutTest : public skin::test::HeadlessTest {

@@ -15,8 +15,13 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <set>
+#include <utility>
 
 namespace platform::x11 {
 
@@ -123,6 +128,31 @@ MouseButton ButtonOf(unsigned button) {
 }
 
 constexpr int32_t kWheelNotch = 120;
+constexpr int kExitDisplayLost = 1; // as when there is no display at all
+
+// A failed request (a window that vanished while we asked about it, a shape the
+// server refuses) costs that request only; Xlib's default handler would end the
+// program. Each kind is logged once so a repeating failure cannot flood stderr.
+int LogXError(Display* display, XErrorEvent* error) {
+    static std::mutex mutex;
+    static std::set<std::pair<int, int>> seen;
+    std::lock_guard lock(mutex);
+    if (seen.emplace(error->request_code, error->error_code).second) {
+        char text[160] = {};
+        XGetErrorText(display, error->error_code, text, sizeof text);
+        std::fprintf(stderr, "%s: X request %d.%d failed: %s (later failures of this kind are not shown)\n",
+                     program_invocation_short_name, error->request_code, error->minor_code, text);
+    }
+    return 0;
+}
+
+// Xlib cannot go on once the connection is lost and ends the process when this
+// returns; say why and end with a failure code, without running static
+// destructors that other threads may still be using.
+[[noreturn]] int ReportLostDisplay(Display*) {
+    std::fprintf(stderr, "%s: lost the connection to the X display\n", program_invocation_short_name);
+    std::_Exit(kExitDisplayLost);
+}
 
 } // namespace
 
@@ -130,6 +160,11 @@ std::unique_ptr<Backend> CreateX11Backend(const char* displayName) {
     // My Storage closes file-manager windows over a connection of its own from its
     // own thread; Xlib's shared state must be locked before the first connection.
     XInitThreads();
+    static std::once_flag handlers;
+    std::call_once(handlers, [] {
+        XSetErrorHandler(LogXError);
+        XSetIOErrorHandler(ReportLostDisplay);
+    });
     Display* display = XOpenDisplay(displayName);
     if (!display) {
         return nullptr;
@@ -359,6 +394,7 @@ bool X11Backend::WaitForWork() {
 }
 
 bool X11Backend::RunUntil(const std::function<bool()>& done) {
+    bool timersFirst = true;
     for (;;) {
         while (RunPostedTasks()) {
         }
@@ -367,6 +403,21 @@ bool X11Backend::RunUntil(const std::function<bool()>& done) {
         if (done()) {
             return true;
         }
+        // Due timers go before the next event, so a busy queue cannot hold them back;
+        // after a round of timers one event is always handled, so timers cannot starve
+        // the queue either. Each timer due now fires once; rescheduled ones lie ahead.
+        if (timersFirst) {
+            const UiTime now = Now();
+            bool fired = false;
+            while (Timers().FireOne(now)) {
+                fired = true;
+            }
+            if (fired) {
+                timersFirst = false;
+                continue;
+            }
+        }
+        timersFirst = true;
         if (XPending(display_) > 0) {
             XEvent event;
             XNextEvent(display_, &event);
@@ -378,10 +429,6 @@ bool X11Backend::RunUntil(const std::function<bool()>& done) {
         }
         if (!WaitForWork()) {
             return false; // the display connection is gone
-        }
-        // Each timer due now fires once; rescheduled ones lie in the future.
-        const UiTime now = Now();
-        while (Timers().FireOne(now)) {
         }
     }
 }
@@ -425,8 +472,15 @@ void X11Backend::HandleEvent(XEvent& event) {
         break;
     }
     case MotionNotify: {
-        // Only the latest position of a burst matters.
-        while (XCheckTypedWindowEvent(display_, event.xany.window, MotionNotify, &event)) {
+        // Only the latest position of a burst matters, but only motions next in line
+        // belong to the burst: one behind a button event must stay behind it.
+        XEvent next;
+        while (XEventsQueued(display_, QueuedAfterReading) > 0) {
+            XPeekEvent(display_, &next);
+            if (next.type != MotionNotify || next.xany.window != event.xany.window) {
+                break;
+            }
+            XNextEvent(display_, &event);
         }
         const XMotionEvent& m = event.xmotion;
         Event e = Event::Mouse(EventKind::MouseMove, ToLogical({m.x, m.y}, Scale()), MouseButton::NoButton,

@@ -141,9 +141,11 @@ void X11NativeWindow::SetShape(const Region* region) {
         rects.push_back({short(r.left), short(r.top), static_cast<unsigned short>(r.Width()),
                          static_cast<unsigned short>(r.Height())});
     }
-    // Scaled by a fraction, neighbouring rows may share a pixel row: no longer banded.
+    // Sorted by top edge, then left edge, but not banded: runs of different heights
+    // start on one row. Scaled by a fraction, neighbouring rows may also share a pixel
+    // row: no longer sorted either.
     XShapeCombineRectangles(display_, window_, ShapeBounding, 0, 0, rects.data(), int(rects.size()), ShapeSet,
-                            owner_.Scale() == 1 ? YXBanded : Unsorted);
+                            owner_.Scale() == 1 ? YXSorted : Unsorted);
 }
 
 void X11NativeWindow::Present(const Surface& frame, const Rect& requested) {

@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 #include <optional>
 #include <string>
@@ -25,22 +26,43 @@ protected:
 
 } // namespace
 
-TEST(InstanceLockPath, RuntimeFolderFirstThenAPerUserFileInTheTemporaryFolder) {
-    const std::string uid = std::to_string(getuid());
+// A private runtime folder first; otherwise a private folder below the cache home,
+// never a shared temporary folder.
+TEST(InstanceLockPath, RuntimeFolderWhenPrivateElseAFolderOfTheUsersOwn) {
+    ScopedDataHome scratch;
+    const std::filesystem::path runtime = scratch.Path() / "run";
+    const std::filesystem::path shared = scratch.Path() / "shared";
+    const std::filesystem::path cache = scratch.Path() / "cache";
+    const std::filesystem::path home = scratch.Path() / "home";
+    std::filesystem::create_directory(runtime);
+    std::filesystem::permissions(runtime, std::filesystem::perms::owner_all);
+    std::filesystem::create_directory(shared);
+    std::filesystem::permissions(shared, std::filesystem::perms::all);
+    std::filesystem::create_directory(home);
+    std::ofstream(scratch.Path() / "file") << "x";
     struct Case {
-        std::optional<std::string> runtime;
-        std::optional<std::string> tmpdir;
+        std::optional<std::string> runtime, cache, home;
         std::string expected;
     } cases[] = {
-        {"/run/user/7", "/var/tmp", "/run/user/7/Nimbrel.lock"},
-        {std::nullopt, std::nullopt, "/tmp/Nimbrel-" + uid + ".lock"},
-        {"", "/var/tmp", "/var/tmp/Nimbrel-" + uid + ".lock"},
-        {"relative/run", "relative/tmp", "/tmp/Nimbrel-" + uid + ".lock"},
+        {runtime, cache, home, runtime / "Nimbrel.lock"},
+        {std::nullopt, cache, home, cache / "nimbrel/Nimbrel.lock"},
+        {"relative/run", std::nullopt, home, home / ".cache/nimbrel/Nimbrel.lock"},
+        {(scratch.Path() / "missing").string(), cache, home, cache / "nimbrel/Nimbrel.lock"},
+        {shared, cache, home, cache / "nimbrel/Nimbrel.lock"},
+        {std::nullopt, (scratch.Path() / "file").string(), home, ""},
+        {std::nullopt, std::nullopt, std::nullopt, ""},
     };
     for (const Case& c : cases) {
-        ScopedVariable runtime("XDG_RUNTIME_DIR", c.runtime);
-        ScopedVariable tmpdir("TMPDIR", c.tmpdir);
-        EXPECT_EQ(InstanceLockPath("Nimbrel"), c.expected) << c.runtime.value_or("(unset)");
+        ScopedVariable runtimeVariable("XDG_RUNTIME_DIR", c.runtime);
+        ScopedVariable cacheVariable("XDG_CACHE_HOME", c.cache);
+        ScopedVariable homeVariable("HOME", c.home);
+        ScopedVariable tmpdir("TMPDIR", "/tmp");
+        const std::string path = InstanceLockPath("Nimbrel");
+        EXPECT_EQ(path, c.expected) << c.runtime.value_or("(unset)");
+        if (!path.empty()) {
+            const auto folder = std::filesystem::status(std::filesystem::path(path).parent_path());
+            EXPECT_EQ(folder.permissions() & std::filesystem::perms::all, std::filesystem::perms::owner_all) << path;
+        }
     }
 }
 
@@ -75,5 +97,7 @@ TEST_F(InstanceLockTest, ALinkOrAMissingFolderIsAFailureNotALock) {
     EXPECT_FALSE(std::filesystem::exists(target));
 
     ScopedVariable gone("XDG_RUNTIME_DIR", (folder.Path() / "missing").string());
+    std::ofstream(folder.Path() / "file") << "x";
+    ScopedVariable unusable("XDG_CACHE_HOME", (folder.Path() / "file").string());
     EXPECT_EQ(InstanceLock("Nimbrel").GetState(), State::Failed);
 }

@@ -9,11 +9,13 @@
 #include <spawn.h>
 #include <sys/wait.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <functional>
 #include <filesystem>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -93,9 +95,6 @@ protected:
         if (!std::getenv("DISPLAY")) {
             GTEST_SKIP() << "no X display: run under scripts/with-xvfb";
         }
-        // Xvfb resets when its last client leaves, refusing connections for a moment:
-        // one connection held for the whole run keeps it up between tests.
-        static const std::unique_ptr<Backend> keepServerUp = x11::CreateX11Backend();
         auto backend = x11::CreateX11Backend();
         if (!backend) {
             GTEST_SKIP() << "cannot open the X display";
@@ -212,6 +211,131 @@ TEST_F(X11Test, ScreenShowsTheComposedFrameExactly) {
     EXPECT_EQ(differing, 0);
     EXPECT_EQ(screen.Pixel(7, 7), 0xFFFF0000u);
     EXPECT_NE(screen.Pixel(0, 0), window.Frame().Pixel(0, 0)) << "the cut corner shows what is behind";
+}
+
+// Several runs on one row with different heights: the rectangles are sorted but not
+// banded. Sent as bands the server refuses the shape (and without an error handler
+// Xlib's default one ends the program).
+TEST_F(X11Test, AShapeWithRunsOfDifferentHeightsOnOneRowIsApplied) {
+    Picture window;
+    window.Move(Rect::FromXYWH(200, 100, 40, 30));
+    Region shape(window.GetSize(), false);
+    shape.Set(Rect::FromXYWH(0, 0, 10, 30), true);
+    shape.Set(Rect::FromXYWH(15, 0, 10, 5), true);
+    shape.Set(Rect::FromXYWH(30, 0, 10, 12), true);
+    window.SetRegion(shape);
+    window.SetTimer(kSafetyTimer, 10s);
+    Surface screen;
+    window.SetTimer(kStepTimer, 300ms);
+    window.step = [&] {
+        screen = x11::CaptureScreen(*Backend::Current(), window.GetRect());
+        window.EndModal(IDOK);
+    };
+    ASSERT_EQ(window.RunModal(), IDOK);
+    ASSERT_EQ(screen.GetSize(), window.GetSize());
+    EXPECT_EQ(screen.Pixel(7, 7), 0xFFFF0000u) << "inside";
+    EXPECT_NE(screen.Pixel(12, 2), window.Frame().Pixel(12, 2)) << "the gap between runs is cut";
+    EXPECT_NE(screen.Pixel(20, 10), window.Frame().Pixel(20, 10)) << "below the short run is cut";
+    EXPECT_EQ(screen.Pixel(35, 10), window.Frame().Pixel(35, 10)) << "the taller run is shown";
+}
+
+// Counts messages, notes how many had come when its late timer fired, and ends its
+// run once expected messages have come and the timer has fired.
+class Counter : public TopLevelWindow {
+public:
+    static constexpr int32_t kLateTimer = 3;
+    static constexpr uint32_t kMessage = 0x8001;
+    int expected = 0;
+    int messages = 0;
+    int messagesWhenTimerFired = -1;
+    std::function<void()> step;
+
+protected:
+    intptr_t OnMessage(uint32_t, intptr_t, intptr_t) override {
+        ++messages;
+        EndWhenDone();
+        return 0;
+    }
+    void OnTimer(int32_t id) override {
+        KillTimer(id);
+        if (id == kStepTimer) {
+            step();
+        } else if (id == kLateTimer) {
+            messagesWhenTimerFired = messages;
+            EndWhenDone();
+        } else {
+            EndModal(IDCANCEL);
+        }
+    }
+
+private:
+    void EndWhenDone() {
+        if (messages == expected && messagesWhenTimerFired >= 0)
+            EndModal(IDOK);
+    }
+};
+
+TEST_F(X11Test, ADueTimerFiresWhileEventsAreQueued) {
+    Counter window;
+    window.expected = 200;
+    window.SetText("Nimbrel busy queue");
+    window.Move(Rect::FromXYWH(0, 0, 20, 20));
+    auto sender = x11::CreateX11Backend();
+    ASSERT_TRUE(sender);
+    window.SetTimer(kStepTimer, 50ms);
+    window.step = [&] {
+        // The loop is busy in here: the messages pile up in the queue, and the timer
+        // is due before the first of them is handled.
+        for (int i = 0; i < window.expected; ++i)
+            sender->SendToWindowTitled("Nimbrel busy queue", Counter::kMessage, 0, 0);
+        window.SetTimer(Counter::kLateTimer, 1ms);
+        std::this_thread::sleep_for(5ms);
+    };
+    window.SetTimer(kSafetyTimer, 20s);
+    EXPECT_EQ(window.RunModal(), IDOK);
+    EXPECT_EQ(window.messages, window.expected);
+    EXPECT_LT(window.messagesWhenTimerFired, window.expected / 2) << "the timer waited for the queue to drain";
+}
+
+// Records the order of pointer events.
+class PointerLog : public Target {
+public:
+    std::vector<std::string> log;
+
+protected:
+    void OnMouseMove(const Event& e) override { Add("move", e.point); }
+    void OnMouseDown(const Event& e) override { Add("down", e.point); }
+    void OnMouseUp(const Event& e) override { Add("up", e.point); }
+
+private:
+    void Add(const char* what, Point p) {
+        log.push_back(std::string(what) + " " + std::to_string(p.x) + "," + std::to_string(p.y));
+    }
+};
+
+TEST_F(X11PointerTest, CompressedMotionNeverOvertakesAQueuedClick) {
+    PointerLog window;
+    window.Move(Rect::FromXYWH(300, 300, 100, 100));
+    window.SetTimer(kSafetyTimer, 10s);
+    window.SetTimer(kStepTimer, 300ms);
+    window.step = [&] {
+        // xdotool runs to its end while the loop waits here, so all its events are
+        // queued at once when the loop goes on.
+        int status = 0;
+        const pid_t xdotool = Spawn({"xdotool", "mousemove", "310", "310", "click", "1", "mousemove", "390", "390"});
+        if (xdotool > 0)
+            waitpid(xdotool, &status, 0);
+        window.SetTimer(kStepTimer + 1, 300ms); // ends the run once the queue is handled
+    };
+    window.RunModal();
+    std::vector<std::string> pointer;
+    for (const std::string& entry : window.log)
+        if (pointer.empty() || entry != pointer.back())
+            pointer.push_back(entry);
+    const auto down = std::find(pointer.begin(), pointer.end(), "down 10,10");
+    ASSERT_NE(down, pointer.end()) << ::testing::PrintToString(window.log);
+    EXPECT_EQ(std::find(pointer.begin(), down, "move 90,90"), down) << ::testing::PrintToString(window.log);
+    EXPECT_EQ(pointer.back(), "move 90,90") << ::testing::PrintToString(window.log);
 }
 
 // Counts the pixels where the screen differs from what the window composed.
