@@ -5,6 +5,7 @@
 #include "discovery/Discovery.h"
 #include "mainwindow/PelorinDlg.h"
 #include "mainwindow/StateDump.h"
+#include "platform/a11y/Accessibility.h"
 #include "platform/gfx/InitGraphics.h"
 #include "platform/ui/Backend.h"
 #include "platform/ui/MessageBox.h"
@@ -114,6 +115,8 @@ void CPelorinApp::RunMainWindow() {
     }
     CPelorinDlg dialog(std::move(services));
     window = &dialog;
+    if (backendKind == platform::BackendKind::X11)
+        platform::a11y::StartWhenAsked(kMainWindowTitle);
     dialog.DoModal();
     window = nullptr;
 }

@@ -9,6 +9,7 @@
 #include "platform/shell/Folders.h"
 #include "platform/shell/Launcher.h"
 #include "platform/ui/MessageBox.h"
+#include "resources/Resources.h"
 #include "skin/BasicHeaderCtrl.h"
 #include "skin/BasicListCtrl.h"
 #include "skin/Buttons.h"
@@ -120,6 +121,13 @@ int CPelorinDlg::DoModal() {
 }
 
 bool CPelorinDlg::OnInitDialog() {
+    if (platform::Backend* backend = platform::Backend::Current()) {
+        // The first frame does not need it: the icon goes once the window is on screen.
+        backend->PostIdle([self = Track()] {
+            if (auto* window = static_cast<CPelorinDlg*>(self.Get()))
+                window->SetIcon(resources::WindowIcon());
+        });
+    }
     LoadLayoutRelative(data_folder::kLayoutFile, IDD_SEARCH_DEVICE, kLayoutGroup);
     SetButtonState(UI_STATE_IDLE);
     SetText(kMainWindowTitle);

@@ -31,4 +31,8 @@ using Bytes = std::span<const unsigned char>;
 // The bytes of the resource with this id and type name (compared exactly), if any.
 std::optional<Bytes> FindResource(int id, std::string_view type);
 
+// The application icon in every packaged size from 16 to 256 pixels, smallest first:
+// each image is its width, its height, then its unpremultiplied 0xAARRGGBB pixels.
+std::span<const uint32_t> WindowIcon();
+
 } // namespace resources

@@ -2,6 +2,7 @@
 
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Text.h"
+#include "skin/FocusMark.h"
 
 #include <chrono>
 
@@ -56,7 +57,7 @@ platform::Point ButtonTextOrigin(platform::Point offset, platform::Size client, 
     return {x, y};
 }
 
-CBasicButton::CBasicButton() = default;
+CBasicButton::CBasicButton() { SetCursor(platform::PointerShape::Hand); }
 
 CBasicButton::~CBasicButton() = default;
 
@@ -76,6 +77,9 @@ void CBasicButton::DrawButton(platform::Surface& surface, const DrawItemRecord& 
         DrawImageSlice(graphics, slice);
     }
     DrawButtonText(graphics, record);
+    if (ShowsFocusMark()) {
+        DrawFocusMark(graphics, ButtonFocusMarkRect(record.rect), textColor);
+    }
 }
 
 void CBasicButton::DrawButtonText(platform::Graphics& graphics, const DrawItemRecord& record) {

@@ -23,7 +23,8 @@ int32_t CheckBoxSliceIndex(int32_t statusCount, const DrawItemRecord& record, bo
 platform::Point ButtonTextOrigin(platform::Point offset, platform::Size client, double textWidth, double textHeight);
 
 // A push button drawn entirely from its skin: the background layers, the state slice
-// of the image, then the text. Hover comes from mouse tracking, the check state from
+// of the image, the text, then the focus mark in the text colour. The pointer shows a
+// hand over it. Hover comes from mouse tracking, the check state from
 // BM_SETCHECK / BM_GETCHECK.
 class CBasicButton : public platform::PushButton, public CBasicPropertyFrame {
 public:
@@ -37,6 +38,8 @@ public:
     int32_t CheckState() const { return checkState; }
     // The record a paint now would get.
     DrawItemRecord CurrentState() const;
+    // Its text; a button that shows none (an image only) is named by its description.
+    std::string AccessibleName() const override { return text.empty() ? AccessibleDescription() : text; }
 
 protected:
     virtual void OnButtonMouseMove(const platform::Event& /*event*/) {}

@@ -116,6 +116,7 @@ void CBasicLayoutFrame::CreateCtrlsOfClass(std::string_view className, platform:
         frame.SetPaintMode(info.CtrlPaintMode);
         ctrl.window->SetId(ctrlID);
         ctrl.window->SetStyle(info.CtrlStyle);
+        ctrl.window->SetAccessibleDescription(info.CtrlDiscrip);
         ctrl.window->Move(info.CtrlPos);
         platform::Window& window = parent.AddChild(std::move(ctrl.window));
         entry->apply(*this, info, window, frame);

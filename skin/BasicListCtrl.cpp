@@ -4,6 +4,9 @@
 #include "platform/gfx/Graphics.h"
 #include "skin/BasicHeaderCtrl.h"
 #include "skin/BasicLayoutFrame.h"
+#include "skin/FocusMark.h"
+
+#include <algorithm>
 
 void CBasicListCtrl::SetPaintMode(int32_t mode) {
     CBasicPropertyFrame::SetPaintMode(mode);
@@ -24,6 +27,31 @@ void CBasicListCtrl::PaintFrame(platform::Surface& surface) {
     }
     const platform::Size size = GetSize();
     platform::Graphics(surface).DrawRect({0, 0, size.width - 1, size.height - 1}, borderColor);
+}
+
+void CBasicListCtrl::OnPaint(platform::Surface& surface) {
+    ListView::OnPaint(surface);
+    if (!ShowsFocusMark()) {
+        return;
+    }
+    const platform::Rect mark = ListFocusMarkRect(*this);
+    const int32_t row = FocusRow();
+    // On a highlighted row the mark takes the highlighted text's colour.
+    const bool lit = row >= 0 && IsSelected(row) && HasFocus();
+    platform::Graphics graphics(surface);
+    DrawFocusMark(graphics, mark, lit ? kSelectedTextColor : ItemTextColor());
+}
+
+platform::Rect ListFocusMarkRect(const platform::ListView& list) {
+    const platform::Rect rows = list.RowsArea();
+    const int32_t row = list.FocusRow();
+    if (row < 0) {
+        return rows;
+    }
+    const platform::Rect item = list.ItemRect(row);
+    const platform::Rect mark{item.left, std::max(item.top, rows.top), std::min(item.right, rows.right),
+                              std::min(item.bottom, rows.bottom)};
+    return mark.IsEmpty() ? platform::Rect{} : mark;
 }
 
 CStandardListCtrl::CStandardListCtrl() { AttachHeader(); }
@@ -56,4 +84,6 @@ void ApplyStandardListSettings(CBasicLayoutFrame& layout, const CtrlInfo& info, 
     if (auto* list = dynamic_cast<platform::ListView*>(&window)) {
         list->SetItemTextColor(ToARGB(info.CtrlTextColorRgb));
     }
+    // Not drawn: it names the list to screen readers.
+    window.SetText(info.CtrlText);
 }

@@ -10,7 +10,8 @@
 class CStandardHeaderCtrl;
 
 // A list view whose frame is a 1-pixel border in the skin's border colour when the
-// paint mode has PaintBorder; the border is taken from the client area.
+// paint mode has PaintBorder; the border is taken from the client area. Focused, it
+// marks its focus row.
 class CBasicListCtrl : public platform::ListView, public CBasicPropertyFrame {
 public:
     using CBasicPropertyFrame::SetText;
@@ -22,7 +23,12 @@ public:
 protected:
     platform::Rect CalcClientArea(const platform::Rect& window) const override;
     void PaintFrame(platform::Surface& surface) override;
+    void OnPaint(platform::Surface& surface) override;
 };
+
+// Where the focused list draws its mark: around the focus row, or around the rows area
+// when no row has the focus; empty when the focus row is scrolled out of sight.
+platform::Rect ListFocusMarkRect(const platform::ListView& list);
 
 // The device list: a bordered list whose header is a CStandardHeaderCtrl.
 class CStandardListCtrl : public CBasicListCtrl {
@@ -43,6 +49,6 @@ private:
 };
 
 // The factory's settings of a standard list: the layout font (when it could be made)
-// and the item text colour; no image, no text.
+// and the item text colour; no image, and the text only as the window's (unseen) name.
 void ApplyStandardListSettings(CBasicLayoutFrame& layout, const CtrlInfo& info, platform::Window& window,
                                CBasicPropertyFrame& frame);

@@ -27,6 +27,10 @@ void CBasicPropertyFrame::UpdateImageSize(int32_t count) {
 void CBasicPropertyFrame::SetText(std::string newText, int32_t x, int32_t y) {
     text = std::move(newText);
     textOffSet = {x, y};
+    // A skinned window shows this text: a screen reader hears it changed.
+    if (auto* window = dynamic_cast<platform::Window*>(this)) {
+        platform::NotifyAccessible(*window, platform::AccessibleChange::Name);
+    }
 }
 
 void CBasicPropertyFrame::SetTextFont(std::string_view face, int32_t size) {

@@ -15,6 +15,9 @@ public:
     // the x offset, offsets included on the left and right and at the top.
     platform::Size MeasureTextExtent() const;
 
+    platform::AccessibleRole GetAccessibleRole() const override { return platform::AccessibleRole::Label; }
+    std::string AccessibleName() const override { return text; }
+
 protected:
     void DrawCtrl(platform::Surface& surface) override;
 };
@@ -22,6 +25,9 @@ protected:
 class CShowTextImageCtrl : public CBasicCtrl {
 public:
     static constexpr std::string_view kClassName = "ShowTextImageCtrl";
+
+    platform::AccessibleRole GetAccessibleRole() const override { return platform::AccessibleRole::Label; }
+    std::string AccessibleName() const override { return text; }
 
 protected:
     void DrawCtrl(platform::Surface& surface) override;

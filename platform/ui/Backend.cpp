@@ -58,33 +58,55 @@ short Backend::PollWatched(int timeoutMs, int extraFd) {
     for (const auto& [fd, handler] : watched_) {
         fds.push_back({fd, POLLIN, 0});
     }
-    if (fds.empty() || poll(fds.data(), fds.size(), timeoutMs) <= 0) {
-        return 0; // nothing to wait for, the time ran out, or a signal came
+    const size_t own = fds.size();
+    if (loopSource_) {
+        const int limit = loopSource_->Prepare(fds);
+        if (limit >= 0 && (timeoutMs < 0 || limit < timeoutMs)) {
+            timeoutMs = limit;
+        }
     }
-    for (const pollfd& ready : fds) {
-        if (ready.fd == extraFd || !(ready.revents & POLLIN)) {
+    // Nothing to wait for, the time ran out, or a signal came: ready stays 0 or less.
+    const int ready = fds.empty() ? 0 : poll(fds.data(), fds.size(), timeoutMs);
+    const short extra = ready > 0 && extraFd >= 0 ? fds.front().revents : 0;
+    for (size_t i = 0; ready > 0 && i < own; ++i) {
+        const pollfd& polled = fds[i];
+        if (polled.fd == extraFd || !(polled.revents & POLLIN)) {
             continue;
         }
         // A handler may end another watch (or its own): look each one up anew.
-        if (auto found = watched_.find(ready.fd); found != watched_.end()) {
+        if (auto found = watched_.find(polled.fd); found != watched_.end()) {
             const std::function<void()> handler = found->second;
             handler();
         }
     }
-    return extraFd >= 0 ? fds.front().revents : 0;
+    if (loopSource_) {
+        loopSource_->Dispatch(fds);
+    }
+    return extra;
 }
 
-bool Backend::RunPostedTasks() {
-    if (posted_.empty()) {
+void Backend::PostIdle(std::function<void()> task) { idle_.push_back(std::move(task)); }
+
+namespace {
+
+// Runs what is queued now; tasks queued meanwhile wait for the next turn.
+bool RunQueued(std::vector<std::function<void()>>& queue) {
+    if (queue.empty()) {
         return false;
     }
     std::vector<std::function<void()>> tasks;
-    tasks.swap(posted_);
+    tasks.swap(queue);
     for (auto& task : tasks) {
         task();
     }
     return true;
 }
+
+} // namespace
+
+bool Backend::RunIdleTasks() { return RunQueued(idle_); }
+
+bool Backend::RunPostedTasks() { return RunQueued(posted_); }
 
 void Backend::PaintAll() {
     // Painting may close windows; walk by index over what is left.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/base/Geometry.h"
+#include "platform/ui/Events.h"
 #include "platform/ui/TimerQueue.h"
 
 #include <chrono>
@@ -8,8 +9,11 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
+
+#include <poll.h>
 
 namespace platform {
 
@@ -44,6 +48,10 @@ public:
     virtual void GrabPointer(bool grab) = 0;
     // To the top of the stacking order without taking the focus.
     virtual void Raise() = 0;
+    virtual void SetCursor(PointerShape shape) = 0;
+    // The images the desktop shows for the window (task bar, window switcher): for
+    // each its width, its height, then its unpremultiplied 0xAARRGGBB pixels row by row.
+    virtual void SetIcon(std::span<const uint32_t> images) = 0;
 };
 
 // The seam between the window tree and a window system. Exactly one backend is
@@ -74,6 +82,21 @@ public:
 
     // Runs task on the UI loop soon, after the current event.
     void Post(std::function<void()> task);
+    // Runs task once the loop has nothing else to do: after the frame is on screen.
+    void PostIdle(std::function<void()> task);
+
+    // Another library's main loop, run inside this one: the loop waits on its
+    // descriptors and timeout as well and lets it dispatch what is ready.
+    class LoopSource {
+    public:
+        virtual ~LoopSource() = default;
+        // Adds the descriptors to wait on; returns the longest wait in ms (-1: no limit).
+        virtual int Prepare(std::vector<pollfd>& fds) = 0;
+        // fds as Prepare left them, with what poll reported.
+        virtual void Dispatch(std::vector<pollfd>& fds) = 0;
+    };
+    // Null removes it. Only waits that may block (not the headless backend's) run it.
+    void SetLoopSource(LoopSource* source) { loopSource_ = source; }
     // Runs onReadable on the UI loop whenever fd is readable (another thread's
     // wake-up), until UnwatchFd. The handler must drain what made fd readable.
     void WatchFd(int fd, std::function<void()> onReadable);
@@ -95,20 +118,24 @@ protected:
     // One turn of work every loop does between waits: posted tasks, then paint.
     // True when a task ran.
     bool RunPostedTasks();
+    bool RunIdleTasks();
     void PaintAll();
     // Every backend's destructor calls this first: windows that outlive their backend
     // lose their native windows while the backend can still destroy them.
     void ReleaseNativeWindows();
     bool HasPostedTasks() const { return !posted_.empty(); }
     // Waits up to timeoutMs (-1: no limit) until a watched descriptor or extraFd
-    // (-1: none) is readable, and runs the handlers of the watched ones that are.
+    // (-1: none) is readable, and runs the handlers of the watched ones that are;
+    // with a timeout other than 0 the loop source waits and dispatches too.
     // Returns poll's revents of extraFd.
     short PollWatched(int timeoutMs, int extraFd);
 
 private:
     TimerQueue timers_;
     std::vector<std::function<void()>> posted_;
+    std::vector<std::function<void()>> idle_;
     std::map<int, std::function<void()>> watched_;
+    LoopSource* loopSource_ = nullptr;
     std::vector<TopLevelWindow*> topLevels_;
     double scale_ = 1;
 };

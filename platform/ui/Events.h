@@ -7,6 +7,12 @@
 
 namespace platform {
 
+// The pointer's look over a window.
+enum class PointerShape : uint8_t {
+    Arrow, // whatever the desktop shows by default
+    Hand,  // over something that acts on a click
+};
+
 enum class MouseButton : uint8_t { NoButton, Left, Right, Middle };
 
 // Key modifiers held during an input event; bit values combine.

@@ -71,6 +71,7 @@ VisibleRows ComputeVisibleRows(int32_t topIndex, int32_t itemCount, int32_t rowH
 }
 
 ListView::ListView() : font_(SystemFont()) {
+    SetTabStop(true);
     header_ = &AddChild(std::make_unique<HeaderView>());
     scrollBar_ = &AddChild(std::make_unique<ScrollBar>(ScrollOrientation::Vertical));
     scrollBar_->Show(false);
@@ -105,6 +106,7 @@ int32_t ListView::InsertItem(int32_t index, std::string text) {
     Row row;
     row.texts.push_back(std::move(text));
     rows_.insert(rows_.begin() + index, std::move(row));
+    NotifyAccessible(*this, AccessibleChange::RowsInserted, index, 1);
     for (int32_t* mark : {&focusRow_, &anchorRow_}) {
         if (*mark >= index) {
             ++*mark;
@@ -124,6 +126,7 @@ bool ListView::SetItemText(int32_t row, int32_t column, std::string text) {
         texts.resize(size_t(column) + 1);
     }
     texts[size_t(column)] = std::move(text);
+    NotifyAccessible(*this, AccessibleChange::Cells, row, 1);
     Invalidate();
     return true;
 }
@@ -142,6 +145,7 @@ bool ListView::DeleteItem(int32_t row) {
         return false;
     }
     rows_.erase(rows_.begin() + row);
+    NotifyAccessible(*this, AccessibleChange::RowsDeleted, row, 1);
     for (int32_t* mark : {&focusRow_, &anchorRow_}) {
         if (*mark == row) {
             *mark = -1;
@@ -159,7 +163,11 @@ void ListView::DeleteAllItems() {
     if (rows_.empty() && focusRow_ == -1 && anchorRow_ == -1 && topIndex_ == 0) {
         return;
     }
+    const int32_t count = ItemCount();
     rows_.clear();
+    if (count > 0) {
+        NotifyAccessible(*this, AccessibleChange::RowsDeleted, 0, count);
+    }
     focusRow_ = anchorRow_ = -1;
     topIndex_ = 0;
     UpdateLayout();

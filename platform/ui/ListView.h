@@ -84,6 +84,8 @@ public:
     // The first selected row after row (-1 starts at the top); -1 when none.
     int32_t NextSelected(int32_t after = -1) const;
     int32_t SelectedCount() const;
+    // The row the keyboard acts on (the last clicked or moved to), or -1.
+    int32_t FocusRow() const { return focusRow_; }
 
     uint32_t ExtendedStyle() const { return extendedStyle_; }
     void SetExtendedStyle(uint32_t style);
@@ -114,6 +116,8 @@ public:
     // Lays out the header, the scroll bar and the rows area again; size changes,
     // columns, rows and fonts do it by themselves.
     void UpdateLayout();
+
+    AccessibleRole GetAccessibleRole() const override { return AccessibleRole::Table; }
 
 protected:
     // The frame a subclass keeps at the window's edges; the rest is the client area.

@@ -1,5 +1,7 @@
 #include "platform/ui/PushButton.h"
 
+#include "platform/ui/Backend.h"
+
 namespace platform {
 
 void PushButton::OnMouseDown(const Event& event) {
@@ -67,12 +69,26 @@ bool PushButton::OnKeyUp(const Event& event) {
     return true;
 }
 
+bool PushButton::DoAccessibleAction() {
+    Backend* backend = Backend::Current();
+    if (!backend || !IsEnabledInTree() || !IsShownInTree()) {
+        return false;
+    }
+    backend->Post([self = Track()] {
+        auto* button = static_cast<PushButton*>(self.Get());
+        if (button && button->IsEnabledInTree()) {
+            button->OnClicked();
+        }
+    });
+    return true;
+}
+
 void PushButton::OnFocus(bool gained) {
     // Losing the focus while Space is held cancels the press, as it does for the mouse.
-    if (!gained && keyDown_) {
+    if (!gained) {
         keyDown_ = false;
-        Invalidate();
     }
+    Invalidate(); // the focus mark comes or goes
 }
 
 } // namespace platform

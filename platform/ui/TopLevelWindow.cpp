@@ -4,6 +4,7 @@
 #include "platform/ui/Compose.h"
 #include "platform/ui/ToolTip.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 namespace platform {
@@ -57,6 +58,9 @@ bool TopLevelWindow::Create() {
     native_->SetBounds(rect_);
     native_->SetTitle(text_);
     native_->SetShape(GetRegion());
+    if (!icon_.empty()) {
+        native_->SetIcon(icon_);
+    }
     native_->SetVisible(visible_);
     RequestPaint(ClientRect());
     return true;
@@ -87,6 +91,13 @@ void TopLevelWindow::EndModal(int code) {
         endCode_ = code;
     } else {
         Show(false);
+    }
+}
+
+void TopLevelWindow::SetIcon(std::span<const uint32_t> images) {
+    icon_ = images;
+    if (native_) {
+        native_->SetIcon(icon_);
     }
 }
 
@@ -189,9 +200,11 @@ void TopLevelWindow::SetFocusTo(Window* window) {
     }
     focus_ = window ? window->Track() : Tracker();
     if (old) {
+        NotifyAccessible(*old, AccessibleChange::Focus);
         old->Dispatch(Event::Of(EventKind::FocusLost));
     }
     if (window && focus_.Get() == window) {
+        NotifyAccessible(*window, AccessibleChange::Focus);
         window->Dispatch(Event::Of(EventKind::FocusGained));
     }
 }
@@ -258,6 +271,7 @@ void TopLevelWindow::UpdateUnderPointer(Window* under, const Event& event) {
             }
         }
     }
+    UpdateCursor();
     if (under && under_.Get() == under && under->toolTip_ && event.IsMouse()) {
         Event local = event;
         local.point = under->ScreenToClient(ClientToScreen(event.point));
@@ -319,6 +333,15 @@ void TopLevelWindow::HandleMouse(Event event) {
     target->Dispatch(event);
 }
 
+void TopLevelWindow::UpdateCursor() {
+    const Window* under = under_.Get();
+    const PointerShape shape = under ? under->Cursor() : PointerShape::Arrow;
+    if (shape != cursor_ && native_) {
+        cursor_ = shape;
+        native_->SetCursor(shape);
+    }
+}
+
 void TopLevelWindow::HandlePointerLeft() {
     if (!dragging_) {
         UpdateUnderPointer(nullptr, Event::Of(EventKind::MouseLeave));
@@ -336,7 +359,69 @@ void TopLevelWindow::HandleKey(Event event) {
         OnCancel();
     } else if (event.key == Key::Enter) {
         OnOk();
+    } else if (event.key == Key::Tab && !(event.modifiers & kControl)) {
+        if (!showFocusMarks_) {
+            showFocusMarks_ = true;
+            if (Window* focus = focus_.Get()) {
+                focus->Invalidate();
+            }
+        }
+        FocusNextTabStop(event.modifiers & kShift);
     }
+}
+
+void TopLevelWindow::CollectTabStops(Window& window, std::vector<Window*>& stops) {
+    for (const auto& child : window.children_) {
+        if (child->visible_ && child->enabled_) {
+            if (child->tabStop_) {
+                stops.push_back(child.get());
+            }
+            CollectTabStops(*child, stops);
+        }
+    }
+}
+
+bool TopLevelWindow::FocusNextTabStop(bool backward) {
+    std::vector<Window*> stops;
+    CollectTabStops(*this, stops);
+    Window* focus = focus_.Get();
+    if (stops.empty() || (stops.size() == 1 && stops.front() == focus)) {
+        return false;
+    }
+    const auto at = std::find(stops.begin(), stops.end(), focus);
+    size_t next = 0;
+    if (at == stops.end()) {
+        next = backward ? stops.size() - 1 : 0;
+    } else {
+        const size_t i = size_t(at - stops.begin());
+        next = backward ? (i + stops.size() - 1) % stops.size() : (i + 1) % stops.size();
+    }
+    stops[next]->SetFocus();
+    return true;
+}
+
+void TopLevelWindow::FocusLeaving(const Window& window) {
+    Window* focus = focus_.Get();
+    if (!focus || !IsInside(focus, window)) {
+        return;
+    }
+    std::vector<Window*> stops;
+    CollectTabStops(*this, stops);
+    // Cycle from the first stop after the leaving window's last one.
+    size_t start = 0;
+    for (size_t i = 0; i < stops.size(); ++i) {
+        if (IsInside(stops[i], window)) {
+            start = i + 1;
+        }
+    }
+    for (size_t k = 0; k < stops.size(); ++k) {
+        Window* stop = stops[(start + k) % stops.size()];
+        if (!IsInside(stop, window)) {
+            SetFocusTo(stop);
+            return;
+        }
+    }
+    SetFocusTo(nullptr);
 }
 
 void TopLevelWindow::HandleCloseRequest() {

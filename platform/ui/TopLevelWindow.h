@@ -11,7 +11,8 @@ namespace platform {
 
 // A window with a native window of its own. Its children are composed into one
 // frame that reaches the screen in one copy. Dialog keys: Enter that no window
-// takes calls OnOk, Escape and the window manager's close request call OnCancel.
+// takes calls OnOk, Escape and the window manager's close request call OnCancel;
+// Tab and Shift+Tab move the focus between tab stops.
 class TopLevelWindow : public Window {
 public:
     explicit TopLevelWindow(WindowKind kind = WindowKind::Borderless);
@@ -35,6 +36,10 @@ public:
     void EndModal(int code);
     bool IsInModalRun() const { return modalDepth_ > 0; }
 
+    // The desktop's pictures of the window, in NativeWindow::SetIcon's form; the
+    // pixels must outlive the window (the program's own resources do).
+    void SetIcon(std::span<const uint32_t> images);
+
     // Pixels outside the region are cut from the window; nullopt makes it rectangular.
     void SetRegion(std::optional<Region> region);
     const Region* GetRegion() const { return region_ ? &*region_ : nullptr; }
@@ -47,6 +52,10 @@ public:
     void Raise();
 
     Window* FocusWindow() const { return focus_.Get(); }
+    // The next (or previous) tab stop after the focused window, cycling; false when there is none.
+    bool FocusNextTabStop(bool backward);
+    // Set by the first Tab: from then on the focused window shows its focus mark.
+    bool ShowsFocusMarks() const { return showFocusMarks_; }
     Window* CaptureWindow() const { return capture_.Get(); }
     // The composed picture of the whole window as last put on screen, in device pixels.
     const Surface& Frame() const { return *frame_; }
@@ -69,6 +78,11 @@ public:
     // The backend is going away; the window carries on without a native window.
     void ReleaseNative() { native_.reset(); }
 
+    // Tooltips stay out of a screen reader's view: they repeat what they describe.
+    AccessibleRole GetAccessibleRole() const override {
+        return kind_ == WindowKind::Popup ? AccessibleRole::Ignored : AccessibleRole::Frame;
+    }
+
 protected:
     virtual void OnOk() { EndModal(IDOK); }
     virtual void OnCancel() { EndModal(IDCANCEL); }
@@ -87,6 +101,11 @@ private:
     void SetFocusTo(Window* window);
     void SetCaptureTo(Window* window);
     void Forget(const Window& window);
+    // window is about to be hidden or disabled: a focus inside it moves to the next tab stop.
+    void FocusLeaving(const Window& window);
+    // Shows the cursor of the window under the pointer.
+    void UpdateCursor();
+    void CollectTabStops(Window& window, std::vector<Window*>& stops);
     Window* HitTest(Point clientPoint);
     void UpdateUnderPointer(Window* under, const Event& event);
     bool IsDoubleClick(const Event& event, const Window* target);
@@ -96,7 +115,10 @@ private:
     std::unique_ptr<NativeWindow> native_;
     std::unique_ptr<Surface> frame_;
     std::optional<Region> region_;
+    std::span<const uint32_t> icon_;
     bool needsPaint_ = true;
+    bool showFocusMarks_ = false;
+    PointerShape cursor_ = PointerShape::Arrow;
     Rect damage_;
     int modalDepth_ = 0;
     std::optional<int> endCode_;

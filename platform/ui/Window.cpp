@@ -12,6 +12,7 @@ namespace platform {
 Window::Window() = default;
 
 Window::~Window() {
+    NotifyAccessible(*this, AccessibleChange::Destroyed);
     // Children go first, while this window is still whole enough to be their parent.
     children_.clear();
     toolTip_.reset();
@@ -74,6 +75,7 @@ const TopLevelWindow* Window::Root() const { return const_cast<Window*>(this)->R
 
 void Window::SetText(std::string text) {
     text_ = std::move(text);
+    NotifyAccessible(*this, AccessibleChange::Name);
     OnTextChanged();
     Invalidate();
 }
@@ -109,14 +111,18 @@ void Window::Show(bool visible) {
     if (visible == visible_) {
         return;
     }
-    visible_ = visible;
     TopLevelWindow* root = Root();
+    if (!visible && root) {
+        root->FocusLeaving(*this);
+    }
+    visible_ = visible;
     if (!visible && root) {
         root->Forget(*this);
     }
     if (topLevel_) {
         topLevel_->ShowNative();
     }
+    NotifyAccessible(*this, AccessibleChange::Shown);
     Invalidate();
 }
 
@@ -124,12 +130,15 @@ void Window::Enable(bool enabled) {
     if (enabled == enabled_) {
         return;
     }
-    enabled_ = enabled;
-    if (!enabled) {
-        if (TopLevelWindow* root = Root()) {
-            root->Forget(*this);
-        }
+    TopLevelWindow* root = Root();
+    if (!enabled && root) {
+        root->FocusLeaving(*this);
     }
+    enabled_ = enabled;
+    if (!enabled && root) {
+        root->Forget(*this);
+    }
+    NotifyAccessible(*this, AccessibleChange::Enabled);
     Invalidate();
 }
 
@@ -160,6 +169,11 @@ void Window::SetFocus() {
 bool Window::HasFocus() const {
     const TopLevelWindow* root = Root();
     return root && root->FocusWindow() == this;
+}
+
+bool Window::ShowsFocusMark() const {
+    const TopLevelWindow* root = Root();
+    return root && root->FocusWindow() == this && root->ShowsFocusMarks();
 }
 
 void Window::SetCapture() {
@@ -200,6 +214,13 @@ bool Window::TrackMouse(std::chrono::milliseconds hoverDelay) {
     }
     backend->Timers().Set(*this, kHoverTimerId, hoverDelay_, backend->Now());
     return true;
+}
+
+void Window::SetCursor(PointerShape shape) {
+    cursor_ = shape;
+    if (TopLevelWindow* root = Root()) {
+        root->UpdateCursor();
+    }
 }
 
 void Window::PostLeave(Backend& backend, Tracker window) {

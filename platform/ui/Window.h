@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/base/Geometry.h"
+#include "platform/ui/Accessible.h"
 #include "platform/ui/Events.h"
 #include "platform/ui/Messages.h"
 
@@ -89,6 +90,11 @@ public:
     // Keys go to the focused window and, when it does not take them, up to its parents.
     void SetFocus();
     bool HasFocus() const;
+    // Tab and Shift+Tab move the focus between the shown, enabled tab stops in tree order.
+    bool IsTabStop() const { return tabStop_; }
+    void SetTabStop(bool tabStop) { tabStop_ = tabStop; }
+    // The focused window draws its focus mark once the user has moved the focus by keyboard.
+    bool ShowsFocusMark() const;
     // While a window holds the capture, every mouse event of its top level goes to it.
     void SetCapture();
     void ReleaseCapture();
@@ -100,6 +106,19 @@ public:
     // hoverDelay, and one OnMouseLeave when it leaves. When the pointer is not over
     // the window, the leave comes at once. False when the window has no top level.
     bool TrackMouse(std::chrono::milliseconds hoverDelay);
+    // What a screen reader is told: the role (Ignored leaves the window out, its children
+    // take its place), the name, and a description (the layout's, for controls).
+    virtual AccessibleRole GetAccessibleRole() const { return AccessibleRole::Ignored; }
+    virtual std::string AccessibleName() const { return text_; }
+    const std::string& AccessibleDescription() const { return description_; }
+    void SetAccessibleDescription(std::string description) { description_ = std::move(description); }
+    // Runs the window's action for a screen reader (a button's click) after the current
+    // event; false when it has none or cannot run it now.
+    virtual bool DoAccessibleAction() { return false; }
+
+    // The pointer's look while it is over this window (not over a child).
+    PointerShape Cursor() const { return cursor_; }
+    void SetCursor(PointerShape shape);
     // Shows text in a tooltip when the pointer rests on this window; empty text
     // still gives a tooltip (an empty one), as the layout asks.
     void SetToolTip(std::string text);
@@ -167,9 +186,12 @@ private:
     int32_t id_ = 0;
     uint32_t style_ = 0;
     std::string text_;
+    std::string description_;
     Rect rect_;
     bool visible_ = true;
     bool enabled_ = true;
+    bool tabStop_ = false;
+    PointerShape cursor_ = PointerShape::Arrow;
 
     std::unique_ptr<Surface> surface_;
     bool dirty_ = true;

@@ -6,6 +6,7 @@
 set -euo pipefail
 build=$1
 source "$(dirname "$0")/lab_support.sh"
+cursor=$build/tests/app/nimbrel-pointer-cursor
 
 # A stub opener that records its arguments.
 cat > "$work/bin/xdg-open" <<STUB
@@ -34,6 +35,19 @@ wait_for 100 "$grab" Nimbrel > "$work/geometry" || fail "no window titled Nimbre
 read -r wx wy ww wh shape < "$work/geometry"
 [ "$ww x $wh $shape" = "328 x 245 shaped" ] || fail "window geometry: $(cat "$work/geometry")"
 
+# The window tells the desktop who it is: class, process, machine, and its icon
+# (the first of the packaged sizes is 16 x 16; it comes after the first frame).
+wid=$(xdotool search --name '^Nimbrel$' | head -1)
+props=$(xprop -id "$wid" WM_CLASS _NET_WM_PID WM_CLIENT_MACHINE)
+grep -qxF 'WM_CLASS(STRING) = "nimbrel", "Nimbrel"' <<<"$props" || fail "class: $props"
+pid=$(sed -n 's/^_NET_WM_PID(CARDINAL) = //p' <<<"$props")
+[ "$(readlink "/proc/$pid/exe")" = "$(readlink -f "$nimbrel")" ] || fail "pid: $props"
+# No screen reader asked (there is no session bus here): the bridge is not loaded.
+! grep -q libatk-bridge "/proc/$pid/maps" || fail "the accessibility bridge is loaded"
+grep -qxF "WM_CLIENT_MACHINE(STRING) = \"$(hostname)\"" <<<"$props" || fail "machine: $props"
+icon_is_16() { [ "$(xprop -id "$wid" -f _NET_WM_ICON 32c ' $0 $1' _NET_WM_ICON)" = "_NET_WM_ICON(CARDINAL) 16 16" ]; }
+wait_for 20 icon_is_16 || fail "no icon"
+
 # The first search: both devices listed during the countdown, newest on top;
 # after ten seconds the hint goes and only Refresh (and Close) are enabled.
 wait_for 50 state_has "hint shown Searching for devices, please wait 9s..." || fail "countdown did not tick"
@@ -48,6 +62,14 @@ done
 
 # Clicks go to the window's own coordinates: the buttons and rows of the layout.
 click() { xdotool mousemove $((wx + $1)) $((wy + $2)) click 1; }
+
+# The pointer shows a hand over a button, and the default cursor over the list.
+xdotool mousemove $((wx + 200)) $((wy + 120))
+sleep 0.3
+wait_for 20 eval '"$cursor" > "$work/cursor-list"' || fail "no cursor over the list"
+xdotool mousemove $((wx + 166)) $((wy + 221))
+wait_for 20 bash -c "\"$cursor\" | grep -vxF \"\$(cat '$work/cursor-list')\" > '$work/cursor-button'" ||
+  fail "the cursor over Refresh is the list's: $(cat "$work/cursor-list")"
 
 # Refresh empties the list and searches again; the devices come back one tick later.
 click 166 221

@@ -8,6 +8,7 @@
 #include "tests/platform/netconn/RecordingStoragePlatform.h"
 #include "skin/BasicHeaderCtrl.h"
 #include "skin/BasicListCtrl.h"
+#include "skin/Buttons.h"
 #include "skin/DisplayCtrls.h"
 #include "tests/skin/SkinTestSupport.h"
 
@@ -132,6 +133,10 @@ TEST_F(MainWindow, OpensShapedTitledEmptyAndSearching) {
     EXPECT_EQ(backend.StateOf(*dialog).title, "Nimbrel");
     EXPECT_EQ(dialog->GetSize(), (platform::Size{328, 245}));
     EXPECT_TRUE(backend.StateOf(*dialog).shaped);
+    std::vector<platform::Size> icons;
+    for (int32_t size : {16, 24, 32, 48, 64, 128, 256})
+        icons.push_back({size, size});
+    EXPECT_EQ(backend.StateOf(*dialog).iconSizes, icons);
     ASSERT_TRUE(dialog->AreControlsReady());
     EXPECT_EQ(searches, 1);
     EXPECT_TRUE(table.CopyDevices().empty());
@@ -478,6 +483,51 @@ TEST_F(MainWindow, CloseEscapeAndEnterEndTheRun) {
         backend.Post(c.input);
         EXPECT_EQ(dialog->RunModal(), c.code);
     }
+}
+
+TEST_F(MainWindow, KeyboardAloneMovesBetweenControlsAndPressesButtons) {
+    Open();
+    RunCountdown();
+    auto focusId = [this] { return dialog->FocusWindow() ? dialog->FocusWindow()->Id() : 0; };
+    std::vector<int32_t> order;
+    for (int i = 0; i < 4; ++i) {
+        backend.KeyPress(*dialog, platform::Key::Tab);
+        order.push_back(focusId());
+    }
+    // Log In and My Storage are disabled: no stop there.
+    EXPECT_EQ(order, (std::vector<int32_t>{IDC_CLOSE_BUTTON, IDC_REFRESH_BUTTON, IDC_DEVICE_LIST, IDC_CLOSE_BUTTON}));
+    backend.KeyPress(*dialog, platform::Key::Tab, platform::kShift);
+    EXPECT_EQ(focusId(), IDC_DEVICE_LIST);
+
+    // The focus marks: a dotted ring inside the focused button, on the focus row of the list.
+    auto& refresh = static_cast<CBasicButton&>(*dialog->FindChild(IDC_REFRESH_BUTTON));
+    const platform::Point ring{refresh.GetRect().left + 2, refresh.GetRect().top + 2};
+    const platform::Argb unmarked = backend.Snapshot(*dialog).Pixel(ring.x, ring.y);
+    backend.KeyPress(*dialog, platform::Key::Tab, platform::kShift);
+    ASSERT_EQ(focusId(), IDC_REFRESH_BUTTON);
+    const platform::Surface marked = backend.Snapshot(*dialog);
+    EXPECT_EQ(marked.Pixel(ring.x, ring.y), refresh.TextColor());
+    EXPECT_NE(marked.Pixel(ring.x, ring.y), unmarked);
+    EXPECT_NE(marked.Pixel(ring.x + 1, ring.y), refresh.TextColor()) << "the ring is dotted";
+
+    // Space presses Refresh; the focus leaves it as it is disabled for the search.
+    const int before = searches;
+    backend.KeyPress(*dialog, platform::Key::Space);
+    EXPECT_EQ(searches, before + 1);
+    EXPECT_FALSE(Enabled(IDC_REFRESH_BUTTON));
+    EXPECT_EQ(focusId(), IDC_DEVICE_LIST);
+    const platform::Point area = List().ClientToParent({List().RowsArea().left, List().RowsArea().top});
+    EXPECT_EQ(backend.Snapshot(*dialog).Pixel(area.x, area.y), List().ItemTextColor()) << "no row: around them all";
+    table.OnDeviceFound(Entry(A));
+    backend.Advance(1s);
+    backend.KeyPress(*dialog, platform::Key::Down);
+    const platform::Rect row = List().ItemRect(0);
+    const platform::Point rowCorner = List().ClientToParent({row.left, row.top});
+    EXPECT_EQ(backend.Snapshot(*dialog).Pixel(rowCorner.x, rowCorner.y), platform::ListView::kSelectedTextColor);
+
+    // Enter on the list still ends the run.
+    backend.Post([this] { backend.KeyPress(*dialog, platform::Key::Enter); });
+    EXPECT_EQ(dialog->RunModal(), platform::IDOK);
 }
 
 TEST_F(MainWindow, StateDumpShowsWhatTheUserSees) {

@@ -129,6 +129,20 @@ TEST_F(ButtonsTest, HoverPressAndDisableChooseTheSlice) {
     EXPECT_EQ(ShownAt(button), kSliceColors[3]);
 }
 
+TEST_F(ButtonsTest, PointerShowsAHandOverEveryButton) {
+    Add<CStandardButton>(2107, Rect::FromXYWH(10, 10, 79, 23)).Enable(false);
+    Add<CCheckBoxButton>(2108, Rect::FromXYWH(100, 10, 79, 23), 8);
+    auto cursorAt = [&](Point p) {
+        backend.MouseMove(top, p);
+        return backend.StateOf(top).cursor;
+    };
+    EXPECT_EQ(cursorAt({20, 15}), platform::PointerShape::Hand) << "disabled too, as its class cursor";
+    EXPECT_EQ(cursorAt({95, 15}), platform::PointerShape::Arrow);
+    EXPECT_EQ(cursorAt({110, 15}), platform::PointerShape::Hand);
+    backend.PointerLeaves(top);
+    EXPECT_EQ(backend.StateOf(top).cursor, platform::PointerShape::Arrow);
+}
+
 // Disabled under the pointer, the button sees the pointer go no more: the leave it
 // asked for must still come, or the hover slice shows again once it is enabled.
 TEST_F(ButtonsTest, ADisabledThenEnabledButtonForgetsItsHover) {

@@ -26,6 +26,16 @@ public:
     bool StartMoveDrag(Point) override { return false; }
     void GrabPointer(bool grab) override { State().pointerGrabbed = grab; }
     void Raise() override { ++State().raises; }
+    void SetCursor(PointerShape shape) override { State().cursor = shape; }
+    void SetIcon(std::span<const uint32_t> images) override {
+        std::vector<Size>& sizes = State().iconSizes;
+        sizes.clear();
+        for (size_t at = 0; at + 2 <= images.size();) {
+            const Size size{int32_t(images[at]), int32_t(images[at + 1])};
+            sizes.push_back(size);
+            at += 2 + size_t(size.width) * size_t(size.height);
+        }
+    }
 
 private:
     NativeState& State() { return backend_.states_[&owner_]; }
@@ -51,9 +61,11 @@ void HeadlessBackend::Settle() {
     // Wake-ups of other threads are taken as they are, without waiting: tests
     // make their changes first and settle afterwards.
     PollWatched(0, -1);
-    while (RunPostedTasks()) {
-    }
-    PaintAll();
+    do {
+        while (RunPostedTasks()) {
+        }
+        PaintAll();
+    } while (RunIdleTasks());
 }
 
 bool HeadlessBackend::RunUntil(const std::function<bool()>& done) {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace platform {
 class Surface;
@@ -26,6 +27,8 @@ struct NativeState {
     Rect lastPresented; // client coordinates
     int raises = 0;
     bool pointerGrabbed = false;
+    PointerShape cursor = PointerShape::Arrow;
+    std::vector<Size> iconSizes;
 };
 
 // No display: time is a virtual clock that tests advance, input is injected, and

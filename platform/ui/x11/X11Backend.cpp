@@ -6,6 +6,8 @@
 #include "platform/ui/x11/X11Internal.h"
 
 #include <X11/Xatom.h>
+#include <X11/Xcursor/Xcursor.h>
+#include <X11/cursorfont.h>
 #include <X11/extensions/Xrandr.h>
 #include <X11/extensions/shape.h>
 #include <X11/keysym.h>
@@ -39,6 +41,8 @@ Atoms Atoms::Intern(Display* d) {
             atom("_NET_SUPPORTED"),
             atom("_NET_WM_WINDOW_TYPE"),
             atom("_NET_WM_WINDOW_TYPE_TOOLTIP"),
+            atom("_NET_WM_PID"),
+            atom("_NET_WM_ICON"),
             // Carries our window messages between processes: number, wParam, lParam.
             atom("_NIMBREL_WINDOW_MESSAGE")};
 }
@@ -230,11 +234,33 @@ X11Backend::X11Backend(Display* display) : display_(display), atoms_(Atoms::Inte
 
 X11Backend::~X11Backend() {
     ReleaseNativeWindows();
+    if (handCursor_ != None) {
+        XFreeCursor(display_, handCursor_);
+    }
     XCloseDisplay(display_);
 }
 
 std::unique_ptr<NativeWindow> X11Backend::CreateNativeWindow(TopLevelWindow& owner, WindowKind kind) {
     return std::make_unique<X11NativeWindow>(*this, owner, kind);
+}
+
+::Cursor X11Backend::CursorFor(PointerShape shape) {
+    if (shape == PointerShape::Arrow) {
+        return None;
+    }
+    if (handCursor_ == None) {
+        // The theme's own name first, then its name for the core font's hand; the core
+        // font itself when no theme has either.
+        for (const char* name : {"pointer", "hand2"}) {
+            if ((handCursor_ = XcursorLibraryLoadCursor(display_, name)) != None) {
+                break;
+            }
+        }
+        if (handCursor_ == None) {
+            handCursor_ = XCreateFontCursor(display_, XC_hand2);
+        }
+    }
+    return handCursor_;
 }
 
 Size X11Backend::ScreenSize() const {
@@ -398,7 +424,7 @@ bool X11Backend::RunUntil(const std::function<bool()>& done) {
             HandleEvent(event);
             continue;
         }
-        if (HasPostedTasks()) {
+        if (HasPostedTasks() || RunIdleTasks()) {
             continue;
         }
         if (!WaitForWork()) {

@@ -31,7 +31,7 @@ inline Rect ToLogicalRect(const Rect& device, double scale) {
 struct Atoms {
     Atom wmProtocols, wmDeleteWindow, wmName, utf8String, netWmName, motifWmHints, netWmMoveResize,
         netWmState, netWmStateAbove, netClientList, netSupportingWmCheck, netSupported,
-        netWmWindowType, netWmWindowTypeTooltip, windowMessage;
+        netWmWindowType, netWmWindowTypeTooltip, netWmPid, netWmIcon, windowMessage;
     static Atoms Intern(Display* display);
 };
 
@@ -61,6 +61,9 @@ public:
     bool WindowManagerSupports(const char* hint) const;
     void SendToRoot(::Window about, Atom type, long l0, long l1, long l2, long l3, long l4) const;
 
+    // The cursor theme's hand (made on first use), None for the default arrow.
+    ::Cursor CursorFor(PointerShape shape);
+
     void Register(::Window id, X11NativeWindow* window) { windows_[id] = window; }
     void Unregister(::Window id) { windows_.erase(id); }
 
@@ -73,6 +76,7 @@ private:
     Display* display_;
     Atoms atoms_;
     bool hasShape_ = false;
+    ::Cursor handCursor_ = None;
     std::map<::Window, X11NativeWindow*> windows_;
 };
 
@@ -89,6 +93,8 @@ public:
     bool StartMoveDrag(Point screenPoint) override;
     void GrabPointer(bool grab) override;
     void Raise() override;
+    void SetCursor(PointerShape shape) override;
+    void SetIcon(std::span<const uint32_t> images) override;
 
     TopLevelWindow& Owner() { return owner_; }
     ::Window Id() const { return window_; }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <unistd.h>
 
 namespace platform::x11 {
 
@@ -61,6 +62,19 @@ X11NativeWindow::X11NativeWindow(X11Backend& backend, TopLevelWindow& owner, Win
     XSetWMProtocols(display_, window_, protocols, 1);
     XClassHint classHint{const_cast<char*>("nimbrel"), const_cast<char*>("Nimbrel")};
     XSetClassHint(display_, window_, &classHint);
+    // Who owns the window, so the desktop can tie it to its process (EWMH asks for both).
+    char host[256] = {};
+    if (gethostname(host, sizeof host - 1) == 0) {
+        char* hostList[] = {host};
+        XTextProperty machine{};
+        if (XStringListToTextProperty(hostList, 1, &machine)) {
+            XSetWMClientMachine(display_, window_, &machine);
+            XFree(machine.value);
+        }
+    }
+    const long pid = long(getpid());
+    XChangeProperty(display_, window_, atoms.netWmPid, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(&pid), 1);
     if (kind == WindowKind::Borderless) {
         MotifHints hints{kMotifHintsDecorations, 0, 0, 0, 0};
         XChangeProperty(display_, window_, atoms.motifWmHints, atoms.motifWmHints, 32, PropModeReplace,
@@ -204,6 +218,18 @@ void X11NativeWindow::Raise() {
         backend_.SendToRoot(window_, backend_.GetAtoms().netWmState, kStateRemove, long(above), 0, kSourceApplication,
                             0);
     }
+    XFlush(display_);
+}
+
+void X11NativeWindow::SetIcon(std::span<const uint32_t> images) {
+    // Xlib takes 32-bit property items as longs.
+    const std::vector<long> items(images.begin(), images.end());
+    XChangeProperty(display_, window_, backend_.GetAtoms().netWmIcon, XA_CARDINAL, 32, PropModeReplace,
+                    reinterpret_cast<const unsigned char*>(items.data()), int(items.size()));
+}
+
+void X11NativeWindow::SetCursor(PointerShape shape) {
+    XDefineCursor(display_, window_, backend_.CursorFor(shape));
     XFlush(display_);
 }
 

@@ -40,6 +40,8 @@ TEST_F(DispatchTest, DisabledWindowAndItsChildrenDropInput) {
     log.clear();
     a->Enable(false);
     EXPECT_EQ(top->FocusWindow(), nullptr) << "a disabled window cannot keep the focus";
+    EXPECT_EQ(log, (Log{"b:blur"}));
+    log.clear();
     backend->Click(*top, {20, 20});
     backend->Click(*top, {60, 40});
     backend->Wheel(*top, {20, 20}, 120);

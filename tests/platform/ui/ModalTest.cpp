@@ -73,7 +73,10 @@ TEST_F(ModalTest, EnterTakenByTheFocusedControlDoesNotEndTheRun) {
     dialog.timerCode = 5;
     dialog.SetTimer(1, 1s);
     EXPECT_EQ(RunWith([&] { backend->KeyPress(dialog, Key::Enter); }), 5);
-    EXPECT_EQ(log.back(), "child:key");
+    // The child took the key; its focus goes only when the run hides the dialog.
+    ASSERT_GE(log.size(), 2u);
+    EXPECT_EQ(log[log.size() - 2], "child:key");
+    EXPECT_EQ(log.back(), "child:blur");
 }
 
 TEST_F(ModalTest, RunWithNothingThatCouldEndItFails) {
