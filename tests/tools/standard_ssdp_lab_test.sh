@@ -46,7 +46,9 @@ grep -q 'Not Fetched From 10.77.0.3' "$work/all.log" || fail "the foreign LOCATI
 
 # The admin URL is the page the box serves on port 5000.
 url=$(jq -r '.[] | select(.ip_address == "10.77.0.2") | .admin_url' "$work/all.json")
-page=$(ip netns exec "$LAB_NS_A" curl -s --max-time 2 "$url") || fail "no page at $url"
+[ "$url" = "http://10.77.0.2:5000/" ] || fail "admin url $url"
+page=$(ip netns exec "$LAB_NS_A" timeout 2 bash -c \
+  'exec 3<>/dev/tcp/10.77.0.2/5000 && printf "GET / HTTP/1.0\r\n\r\n" >&3 && cat <&3') || fail "no page at $url"
 [[ $page == *"admin page of Home NAS"* ]] || fail "page at $url: $page"
 
 # A box only standard SSDP sees: listed with its description's names.
