@@ -58,19 +58,16 @@ bool EnsureFolder(const std::string& path) {
         if (errno != EEXIST)
             return FailWithErrno(path);
         return Fail(path, platform::shell::IsDirectory(path) ? "a folder that is not yours is in the way"
-                                                              : "a file that is not a folder is in the way");
+                                                             : "a file that is not a folder is in the way");
     }
     return platform::shell::IsOwnDirectory(path) || Fail(path, "the new folder is not yours");
 }
 
 int LayoutResourceFor(UiLanguage language) {
     switch (language) {
-    case UiLanguage::TraditionalChinese:
-        return resources::LayoutTraditionalChinese;
-    case UiLanguage::SimplifiedChinese:
-        return resources::LayoutSimplifiedChinese;
-    case UiLanguage::English:
-        break;
+    case UiLanguage::TraditionalChinese: return resources::LayoutTraditionalChinese;
+    case UiLanguage::SimplifiedChinese: return resources::LayoutSimplifiedChinese;
+    case UiLanguage::English: break;
     }
     return resources::LayoutEnglish;
 }
@@ -103,13 +100,11 @@ bool InstallDataFiles() {
     // Without a base folder the paths would hang below the file system root.
     if (platform::shell::GetDataHomePath().empty())
         return Fail("$XDG_DATA_HOME", "no data folder: neither XDG_DATA_HOME nor HOME is set");
-    return EnsureFolder(GetDataFolder()) && EnsureFolder(GetPictureFolder()) &&
-           InstallLayoutFile() && InstallSkinImages();
+    return EnsureFolder(GetDataFolder()) && EnsureFolder(GetPictureFolder()) && InstallLayoutFile() &&
+           InstallSkinImages();
 }
 
-bool InstallLayoutFile() {
-    return WriteResourceToFile(LayoutResourceFor(GetUiLanguage()), "XML", GetLayoutFilePath());
-}
+bool InstallLayoutFile() { return WriteResourceToFile(LayoutResourceFor(GetUiLanguage()), "XML", GetLayoutFilePath()); }
 
 bool InstallSkinImages() {
     const std::string pictureFolder = GetPictureFolder();

@@ -6,8 +6,8 @@
 // The data folder below the data home, with the layout file of the
 // current language and the skin images. Every start rewrites all of it.
 
-std::string GetDataFolder();    // base + "/OrvelSearchTools"
-std::string GetPictureFolder(); // base + "/OrvelSearchTools/Picture"
+std::string GetDataFolder();     // base + "/OrvelSearchTools"
+std::string GetPictureFolder();  // base + "/OrvelSearchTools/Picture"
 std::string GetLayoutFilePath(); // data folder + "/WndLayoutInfo.xml"
 
 // The data home of a fresh account may not exist yet: creates it with its parents,

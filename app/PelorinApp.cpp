@@ -35,11 +35,8 @@ bool CPelorinApp::InitInstance() {
     }
     singleInstance.emplace(kInstanceName);
     switch (singleInstance->GetState()) {
-    case platform::shell::InstanceLock::State::Owned:
-        break;
-    case platform::shell::InstanceLock::State::HeldElsewhere:
-        RaiseRunningInstance();
-        return false;
+    case platform::shell::InstanceLock::State::Owned: break;
+    case platform::shell::InstanceLock::State::HeldElsewhere: RaiseRunningInstance(); return false;
     case platform::shell::InstanceLock::State::Failed:
         std::cerr << "nimbrel: cannot take the single-instance lock " << singleInstance->Path() << "\n";
         exitCode = kExitFailure;

@@ -6,13 +6,12 @@
 #include "discovery/SearchPacket.h"
 
 class BroadcastSearch : public Search {
- public:
-  BroadcastSearch() : Search("Broadcast Search", DEVICE_SOURCE_OWN) {}
-  void Configure(boost::asio::ip::udp::socket& socket, int port) override;
-  std::vector<SearchRequest> Requests(int port) override;
-  bool Accept(const char* data, std::size_t length, const std::string& sender, int port,
-              DeviceEntry& entry) override;
+public:
+    BroadcastSearch() : Search("Broadcast Search", DEVICE_SOURCE_OWN) {}
+    void Configure(boost::asio::ip::udp::socket& socket, int port) override;
+    std::vector<SearchRequest> Requests(int port) override;
+    bool Accept(const char* data, std::size_t length, const std::string& sender, int port, DeviceEntry& entry) override;
 
- private:
-  const SearchPacket request = MakeSearchRequest();
+private:
+    const SearchPacket request = MakeSearchRequest();
 };

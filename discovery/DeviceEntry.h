@@ -23,19 +23,19 @@ inline constexpr std::size_t AdminUrlSize = 256;
 // Texts are NUL-terminated bytes exactly as they came from the network
 // (UTF-8 where they are shown), at most 31 bytes, zero-padded.
 struct DeviceEntry {
-  char device_id[DeviceTextSize];
-  char ip_address[DeviceTextSize];
-  char host_name[DeviceTextSize];
-  char product[DeviceTextSize];
-  char extra_info[DeviceTextSize];
-  char os_version[DeviceTextSize];
-  char vendor[DeviceTextSize];
-  std::int32_t kind;
-  std::int32_t lifetime;
-  std::int32_t age;
-  std::uint32_t sources;
-  // The device's own web page when a search learned it, else empty.
-  char admin_url[AdminUrlSize];
+    char device_id[DeviceTextSize];
+    char ip_address[DeviceTextSize];
+    char host_name[DeviceTextSize];
+    char product[DeviceTextSize];
+    char extra_info[DeviceTextSize];
+    char os_version[DeviceTextSize];
+    char vendor[DeviceTextSize];
+    std::int32_t kind;
+    std::int32_t lifetime;
+    std::int32_t age;
+    std::uint32_t sources;
+    // The device's own web page when a search learned it, else empty.
+    char admin_url[AdminUrlSize];
 };
 
 // The empty entry every producer starts from: texts zero, kind 0, lifetime 60, age 0.

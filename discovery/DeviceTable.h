@@ -15,40 +15,40 @@
 #include "discovery/DeviceSubscription.h"
 
 class DeviceTable {
- public:
-  // Beyond this many devices a report of a new address is dropped.
-  static constexpr std::size_t MaxDevices = 1024;
+public:
+    // Beyond this many devices a report of a new address is dropped.
+    static constexpr std::size_t MaxDevices = 1024;
 
-  // Kind 1 and 2 add or update, kind 4 removes, others do nothing.
-  void OnDeviceFound(const DeviceEntry& entry);
+    // Kind 1 and 2 add or update, kind 4 removes, others do nothing.
+    void OnDeviceFound(const DeviceEntry& entry);
 
-  // The address identifies a device: a report for a known address is merged
-  // into its entry (MergeReport) and tells the subscribers only when that
-  // changed more than lifetime and age; a new address is appended. Addresses
-  // no device can have are dropped.
-  void AddOrUpdateDevice(const DeviceEntry& entry);
-  // Removes the entry of this address if its identifier equals deviceId
-  // exactly: a host can only take away its own row.
-  void RemoveDevice(std::string_view deviceId, std::string_view address);
-  void ClearDevices();
-  // The entries in the order they were first added.
-  std::vector<DeviceEntry> CopyDevices() const;
+    // The address identifies a device: a report for a known address is merged
+    // into its entry (MergeReport) and tells the subscribers only when that
+    // changed more than lifetime and age; a new address is appended. Addresses
+    // no device can have are dropped.
+    void AddOrUpdateDevice(const DeviceEntry& entry);
+    // Removes the entry of this address if its identifier equals deviceId
+    // exactly: a host can only take away its own row.
+    void RemoveDevice(std::string_view deviceId, std::string_view address);
+    void ClearDevices();
+    // The entries in the order they were first added.
+    std::vector<DeviceEntry> CopyDevices() const;
 
-  // A new subscriber hears of every change made after this call. The table
-  // must outlive the subscription. Throws std::system_error without an eventfd.
-  std::unique_ptr<DeviceSubscription> Subscribe();
+    // A new subscriber hears of every change made after this call. The table
+    // must outlive the subscription. Throws std::system_error without an eventfd.
+    std::unique_ptr<DeviceSubscription> Subscribe();
 
- private:
-  friend class DeviceSubscription;
-  void ReindexFrom(std::size_t position);
-  void Notify(DeviceChange::Kind kind, const DeviceEntry& entry);
-  void Unsubscribe(DeviceSubscription& subscription);
+private:
+    friend class DeviceSubscription;
+    void ReindexFrom(std::size_t position);
+    void Notify(DeviceChange::Kind kind, const DeviceEntry& entry);
+    void Unsubscribe(DeviceSubscription& subscription);
 
-  mutable std::mutex lock;
-  std::vector<DeviceEntry> entries;
-  // ip_address -> position in entries; addresses are unique in the table.
-  std::unordered_map<std::string, std::size_t> positionByAddress;
-  std::vector<DeviceSubscription*> subscribers;
+    mutable std::mutex lock;
+    std::vector<DeviceEntry> entries;
+    // ip_address -> position in entries; addresses are unique in the table.
+    std::unordered_map<std::string, std::size_t> positionByAddress;
+    std::vector<DeviceSubscription*> subscribers;
 };
 
 // The table of the process, made on first use and never destroyed, so worker

@@ -8,7 +8,7 @@
 #include <string_view>
 
 inline constexpr std::size_t LogPathSize = 4096;
-inline constexpr std::size_t LogLineSize = 1024;  // buffer size; a line holds at most 1023
+inline constexpr std::size_t LogLineSize = 1024; // buffer size; a line holds at most 1023
 
 // Written at start-up before any worker exists, then only read.
 extern std::atomic<bool> LogEnabled;

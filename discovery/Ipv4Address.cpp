@@ -8,30 +8,32 @@
 namespace {
 
 bool Parse(std::string_view address, in_addr& parsed) {
-  // inet_pton takes exactly four decimal parts of 0 to 255 and refuses
-  // leading zeros. It stops at a NUL, which must not hide a tail it never saw.
-  return address.size() <= 15 && address.find('\0') == address.npos &&
-         inet_pton(AF_INET, std::string(address).c_str(), &parsed) == 1;
+    // inet_pton takes exactly four decimal parts of 0 to 255 and refuses
+    // leading zeros. It stops at a NUL, which must not hide a tail it never saw.
+    return address.size() <= 15 && address.find('\0') == address.npos &&
+           inet_pton(AF_INET, std::string(address).c_str(), &parsed) == 1;
 }
 
-}  // namespace
+} // namespace
 
 bool IsCanonicalIPv4(std::string_view address) {
-  in_addr parsed{};
-  return Parse(address, parsed);
+    in_addr parsed{};
+    return Parse(address, parsed);
 }
 
 bool IsDeviceAddress(std::string_view address) {
-  in_addr parsed{};
-  if (!Parse(address, parsed)) return false;
-  const unsigned first = ntohl(parsed.s_addr) >> 24;
-  return first != 0 && first != 127 && first < 224;
+    in_addr parsed{};
+    if (!Parse(address, parsed))
+        return false;
+    const unsigned first = ntohl(parsed.s_addr) >> 24;
+    return first != 0 && first != 127 && first < 224;
 }
 
 bool IsPrivateOrLinkLocal(std::string_view address) {
-  in_addr parsed{};
-  if (!Parse(address, parsed)) return false;
-  const std::uint32_t value = ntohl(parsed.s_addr);
-  return (value >> 24) == 10 || (value >> 20) == ((172u << 4) | 1) || (value >> 16) == ((192u << 8) | 168) ||
-         (value >> 16) == ((169u << 8) | 254);
+    in_addr parsed{};
+    if (!Parse(address, parsed))
+        return false;
+    const std::uint32_t value = ntohl(parsed.s_addr);
+    return (value >> 24) == 10 || (value >> 20) == ((172u << 4) | 1) || (value >> 16) == ((192u << 8) | 168) ||
+           (value >> 16) == ((169u << 8) | 254);
 }

@@ -6,8 +6,8 @@
 #include <vector>
 
 struct LocalInterface {
-  std::string address;    // dotted
-  std::string broadcast;  // the subnet's directed broadcast, dotted; empty without one
+    std::string address;   // dotted
+    std::string broadcast; // the subnet's directed broadcast, dotted; empty without one
 };
 
 // The interfaces that are up, loopback excluded, in the kernel's order.

@@ -72,4 +72,4 @@ inline constexpr std::size_t MaxDescriptionSize = 64 * 1024;
 inline constexpr int DescriptionTimeoutMilliseconds = 2000;
 inline constexpr int MaxDescriptionRedirects = 3;
 
-}  // namespace discovery
+} // namespace discovery

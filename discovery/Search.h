@@ -15,47 +15,47 @@
 #include "discovery/DeviceEntry.h"
 
 struct SearchRequest {
-  std::string_view bytes;  // lives as long as the Search
-  boost::asio::ip::udp::endpoint target;
+    std::string_view bytes; // lives as long as the Search
+    boost::asio::ip::udp::endpoint target;
 };
 
 class Search {
- public:
-  // requestName names the request in the log: "Send <requestName> Command";
-  // source is the DEVICE_SOURCE_ bit every accepted entry carries.
-  Search(const char* requestName, std::uint32_t source) : requestName(requestName), source(source) {}
-  virtual ~Search() = default;
+public:
+    // requestName names the request in the log: "Send <requestName> Command";
+    // source is the DEVICE_SOURCE_ bit every accepted entry carries.
+    Search(const char* requestName, std::uint32_t source) : requestName(requestName), source(source) {}
+    virtual ~Search() = default;
 
-  const char* const requestName;
-  const std::uint32_t source;
+    const char* const requestName;
+    const std::uint32_t source;
 
-  // Socket options set before the bind (the socket is open); throws
-  // boost::system::system_error.
-  virtual void Configure(boost::asio::ip::udp::socket& /*socket*/, int /*port*/) {}
-  // Undoes what Configure joined, before the socket closes.
-  virtual void Leave(boost::asio::ip::udp::socket& /*socket*/, int /*port*/) {}
-  // The datagrams one round of a search cycle sends; logged by the caller.
-  virtual std::vector<SearchRequest> Requests(int port) = 0;
-  // Parses one datagram (data[length] is a zero byte) from sender, received
-  // on port. True when entry holds news to hand on.
-  virtual bool Accept(const char* data, std::size_t length, const std::string& sender, int port,
-                      DeviceEntry& entry) = 0;
+    // Socket options set before the bind (the socket is open); throws
+    // boost::system::system_error.
+    virtual void Configure(boost::asio::ip::udp::socket& /*socket*/, int /*port*/) {}
+    // Undoes what Configure joined, before the socket closes.
+    virtual void Leave(boost::asio::ip::udp::socket& /*socket*/, int /*port*/) {}
+    // The datagrams one round of a search cycle sends; logged by the caller.
+    virtual std::vector<SearchRequest> Requests(int port) = 0;
+    // Parses one datagram (data[length] is a zero byte) from sender, received
+    // on port. True when entry holds news to hand on.
+    virtual bool Accept(const char* data, std::size_t length, const std::string& sender, int port,
+                        DeviceEntry& entry) = 0;
 
-  // Forgets the last accepted report, at the start of every search cycle.
-  void ResetLastDevice();
-  // Called by ResetLastDevice: a search forgets what it keeps per cycle.
-  virtual void StartCycle() {}
+    // Forgets the last accepted report, at the start of every search cycle.
+    void ResetLastDevice();
+    // Called by ResetLastDevice: a search forgets what it keeps per cycle.
+    virtual void StartCycle() {}
 
- protected:
-  // Replaces the last report with entry unless entry repeats it. On a repeat,
-  // forgetRepeat empties the memory so that the next identical report passes.
-  bool TakeIfNew(const DeviceEntry& entry, bool forgetRepeat);
+protected:
+    // Replaces the last report with entry unless entry repeats it. On a repeat,
+    // forgetRepeat empties the memory so that the next identical report passes.
+    bool TakeIfNew(const DeviceEntry& entry, bool forgetRepeat);
 
- private:
-  std::mutex lastDeviceLock;
-  DeviceEntry lastDevice = [] {
-    DeviceEntry empty;
-    InitDeviceEntry(empty);
-    return empty;
-  }();
+private:
+    std::mutex lastDeviceLock;
+    DeviceEntry lastDevice = [] {
+        DeviceEntry empty;
+        InitDeviceEntry(empty);
+        return empty;
+    }();
 };

@@ -26,68 +26,68 @@
 using FindDeviceCallbackType = int (*)(const DeviceEntry* entry, int handle);
 
 struct SearchThreadItem {
-  std::string localAddress;  // empty for the broadcast and the group search
-  std::unique_ptr<Search> search;
-  // Declared after its search, so it stops before the search goes away.
-  std::unique_ptr<CSearchDeviceThread> worker;
+    std::string localAddress; // empty for the broadcast and the group search
+    std::unique_ptr<Search> search;
+    // Declared after its search, so it stops before the search goes away.
+    std::unique_ptr<CSearchDeviceThread> worker;
 };
 
 class SearchCoordinator {
- public:
-  SearchCoordinator();
-  // Stops and joins every worker.
-  ~SearchCoordinator();
-  SearchCoordinator(const SearchCoordinator&) = delete;
-  SearchCoordinator& operator=(const SearchCoordinator&) = delete;
+public:
+    SearchCoordinator();
+    // Stops and joins every worker.
+    ~SearchCoordinator();
+    SearchCoordinator(const SearchCoordinator&) = delete;
+    SearchCoordinator& operator=(const SearchCoordinator&) = delete;
 
-  // Creates and starts the workers; nothing is sent yet.
-  void StartSearchDevice();
-  // One search cycle: workers brought up to date, each one's last report
-  // forgotten, each one's requests sent now and repeated later
-  // (RequestRepeatMilliseconds) by the coordinator's timer thread.
-  int SendSearchDeviceCommand();
-  // Tells every worker to exit, cancels pending repeats and writes the log's
-  // closing line. It does not wait for the receive threads.
-  void ExitSearchDevice();
-  // Waits until every thread has returned (after ExitSearchDevice), at most
-  // limit; false when one still runs.
-  bool WaitUntilStopped(std::chrono::milliseconds limit = std::chrono::hours(1));
+    // Creates and starts the workers; nothing is sent yet.
+    void StartSearchDevice();
+    // One search cycle: workers brought up to date, each one's last report
+    // forgotten, each one's requests sent now and repeated later
+    // (RequestRepeatMilliseconds) by the coordinator's timer thread.
+    int SendSearchDeviceCommand();
+    // Tells every worker to exit, cancels pending repeats and writes the log's
+    // closing line. It does not wait for the receive threads.
+    void ExitSearchDevice();
+    // Waits until every thread has returned (after ExitSearchDevice), at most
+    // limit; false when one still runs.
+    bool WaitUntilStopped(std::chrono::milliseconds limit = std::chrono::hours(1));
 
-  // Called by the workers' threads with each accepted entry; the handle is the
-  // worker's port. Calls FindDeviceCallback under FindDeviceMutex.
-  void HandleFindDevice(const DeviceEntry& entry, int handle);
+    // Called by the workers' threads with each accepted entry; the handle is the
+    // worker's port. Calls FindDeviceCallback under FindDeviceMutex.
+    void HandleFindDevice(const DeviceEntry& entry, int handle);
 
-  void CreateMultiCommandThreads();
-  // One round of requests on every worker.
-  int SendSearchCommandToAll();
+    void CreateMultiCommandThreads();
+    // One round of requests on every worker.
+    int SendSearchCommandToAll();
 
-  // The workers in creation order; only grows.
-  const std::vector<SearchThreadItem>& Workers() const { return SearchThreadList; }
+    // The workers in creation order; only grows.
+    const std::vector<SearchThreadItem>& Workers() const { return SearchThreadList; }
 
-  // Must be set before StartSearchDevice: HandleFindDevice calls it untested.
-  FindDeviceCallbackType FindDeviceCallback = nullptr;
-  bool bMultiCommand = false;
-  // Adds the standard-group SSDP search at the start.
-  bool bStandardSources = false;
-  int NextMultiCommandPort = discovery::FirstMultiCommandPort;
+    // Must be set before StartSearchDevice: HandleFindDevice calls it untested.
+    FindDeviceCallbackType FindDeviceCallback = nullptr;
+    bool bMultiCommand = false;
+    // Adds the standard-group SSDP search at the start.
+    bool bStandardSources = false;
+    int NextMultiCommandPort = discovery::FirstMultiCommandPort;
 
- private:
-  void AddWorker(const std::string& localAddress, std::unique_ptr<Search> search, int port, bool retry);
-  void RunRepeats();
+private:
+    void AddWorker(const std::string& localAddress, std::unique_ptr<Search> search, int port, bool retry);
+    void RunRepeats();
 
-  boost::mutex FindDeviceMutex;
-  // Every socket lives in this one context; it is never run.
-  boost::asio::io_context io;
-  // Guards the list against a repeat round sent while a cycle adds workers.
-  std::recursive_mutex listLock;
-  std::vector<SearchThreadItem> SearchThreadList;
+    boost::mutex FindDeviceMutex;
+    // Every socket lives in this one context; it is never run.
+    boost::asio::io_context io;
+    // Guards the list against a repeat round sent while a cycle adds workers.
+    std::recursive_mutex listLock;
+    std::vector<SearchThreadItem> SearchThreadList;
 
-  // The repeats of the current cycle, sent by repeatThread.
-  std::mutex repeatLock;
-  std::condition_variable repeatChanged;
-  std::vector<std::chrono::steady_clock::time_point> repeatsDue;
-  bool stopping = false;
-  std::thread repeatThread;
+    // The repeats of the current cycle, sent by repeatThread.
+    std::mutex repeatLock;
+    std::condition_variable repeatChanged;
+    std::vector<std::chrono::steady_clock::time_point> repeatsDue;
+    bool stopping = false;
+    std::thread repeatThread;
 };
 
 // The process-wide coordinator, made on first use and never destroyed.

@@ -8,13 +8,9 @@ namespace {
 constexpr int64_t kMin = std::numeric_limits<int32_t>::min();
 constexpr int64_t kMax = std::numeric_limits<int32_t>::max();
 
-bool IsBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
-}
+bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r'; }
 
-int32_t Saturate(int64_t value) {
-    return int32_t(value < kMin ? kMin : value > kMax ? kMax : value);
-}
+int32_t Saturate(int64_t value) { return int32_t(value < kMin ? kMin : value > kMax ? kMax : value); }
 
 // Splits "head,rest" at the first comma; none when there is no comma.
 struct Split {

@@ -17,8 +17,8 @@ namespace {
 std::string_view Attribute(const pugi::xml_node& element, const char* name) {
     pugi::xml_attribute attribute = element.attribute(name);
     if (!attribute)
-        throw LayoutError("layout: attribute \"" + std::string(name) + "\" is missing on <" +
-                          element.name() + "> at byte " + std::to_string(element.offset_debug()));
+        throw LayoutError("layout: attribute \"" + std::string(name) + "\" is missing on <" + element.name() +
+                          "> at byte " + std::to_string(element.offset_debug()));
     return attribute.value();
 }
 
@@ -49,8 +49,7 @@ pugi::xml_node FirstChildElement(const pugi::xml_node& parent, std::string_view 
     return {};
 }
 
-void ReadColor(const pugi::xml_node& element, const char* name, std::string& text,
-               platform::ColorRef& color) {
+void ReadColor(const pugi::xml_node& element, const char* name, std::string& text, platform::ColorRef& color) {
     text = Attribute(element, name);
     ParseColor(text, color);
 }
@@ -109,8 +108,7 @@ void ReadDialog(DialogInfo& info, const pugi::xml_node& dialog, std::string_view
     });
 }
 
-void ReadDocument(DialogInfo& info, const pugi::xml_document& document, int32_t dialogID,
-                  std::string_view groupName) {
+void ReadDocument(DialogInfo& info, const pugi::xml_document& document, int32_t dialogID, std::string_view groupName) {
     // No early stop: a later dialog of the same number adds to the record.
     ForEachDescendant(document, "DialogInfo", [&](const pugi::xml_node& dialog) {
         if (std::string_view(dialog.parent().name()) != "WindowInformation")
@@ -153,8 +151,7 @@ void ReadText(DialogInfo& info, std::string_view text, int32_t dialogID, std::st
 
 } // namespace
 
-bool ReadLayoutFile(DialogInfo& info, const std::string& path, int32_t dialogID,
-                    std::string_view groupName) {
+bool ReadLayoutFile(DialogInfo& info, const std::string& path, int32_t dialogID, std::string_view groupName) {
     info = DialogInfo{};
     if (path.empty())
         return false;
@@ -163,8 +160,7 @@ bool ReadLayoutFile(DialogInfo& info, const std::string& path, int32_t dialogID,
     return true;
 }
 
-void ReadLayoutText(DialogInfo& info, std::string_view text, int32_t dialogID,
-                    std::string_view groupName) {
+void ReadLayoutText(DialogInfo& info, std::string_view text, int32_t dialogID, std::string_view groupName) {
     info = DialogInfo{};
     ReadText(info, text, dialogID, groupName);
 }

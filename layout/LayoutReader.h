@@ -16,9 +16,7 @@ public:
 // Fills `info` from the DialogInfo elements numbered `dialogID` and their group element
 // `groupName`. False only for an empty path; a missing, unreadable or malformed file
 // gives true and an emptied record. Throws LayoutError.
-bool ReadLayoutFile(DialogInfo& info, const std::string& path, int32_t dialogID,
-                    std::string_view groupName);
+bool ReadLayoutFile(DialogInfo& info, const std::string& path, int32_t dialogID, std::string_view groupName);
 
 // The same from a document held in memory.
-void ReadLayoutText(DialogInfo& info, std::string_view document, int32_t dialogID,
-                    std::string_view groupName);
+void ReadLayoutText(DialogInfo& info, std::string_view document, int32_t dialogID, std::string_view groupName);

@@ -9,7 +9,8 @@ struct StyleName {
     uint32_t value;
 };
 
-#define NIMBREL_STYLE(name) StyleName{#name, style::name}
+#define NIMBREL_STYLE(name) \
+    StyleName { #name, style::name }
 constexpr std::array kStyleNames{
     NIMBREL_STYLE(WS_CHILD),           NIMBREL_STYLE(WS_VISIBLE),
     NIMBREL_STYLE(WS_CLIPCHILDREN),    NIMBREL_STYLE(WS_VSCROLL),

@@ -167,8 +167,7 @@ void CPelorinDlg::OnControlsCreated() {
 }
 
 bool CPelorinDlg::AreControlsReady() const {
-    return m_pDeviceList && m_pSearchHint && m_pCloseButton && m_pLoginButton && m_pRefreshButton &&
-           m_pStorageButton;
+    return m_pDeviceList && m_pSearchHint && m_pCloseButton && m_pLoginButton && m_pRefreshButton && m_pStorageButton;
 }
 
 void CPelorinDlg::SetButtonState(int state) {
@@ -226,9 +225,9 @@ void CPelorinDlg::ApplyDeviceChanges(const std::vector<DeviceChange>& changes) {
     if (!AreControlsReady() || changes.empty())
         return;
     const int before = GetSelectedRow();
-    const platform::VisibleRows visible = platform::ComputeVisibleRows(
-        m_pDeviceList->TopIndex(), m_pDeviceList->ItemCount(), m_pDeviceList->RowHeight(),
-        m_pDeviceList->RowsArea().Height());
+    const platform::VisibleRows visible =
+        platform::ComputeVisibleRows(m_pDeviceList->TopIndex(), m_pDeviceList->ItemCount(), m_pDeviceList->RowHeight(),
+                                     m_pDeviceList->RowsArea().Height());
     // A selection the user scrolled away from stays where the user left it.
     const bool selectionInView = before >= visible.first && before < visible.first + visible.full;
     for (const DeviceChange& change : changes) {
@@ -241,12 +240,8 @@ void CPelorinDlg::ApplyDeviceChanges(const std::vector<DeviceChange>& changes) {
             else
                 SetRowTexts(row, change.entry);
             break;
-        case DeviceChange::Kind::Removed:
-            m_pDeviceList->DeleteItem(row);
-            break;
-        case DeviceChange::Kind::Cleared:
-            m_pDeviceList->DeleteAllItems();
-            break;
+        case DeviceChange::Kind::Removed: m_pDeviceList->DeleteItem(row); break;
+        case DeviceChange::Kind::Cleared: m_pDeviceList->DeleteAllItems(); break;
         }
     }
     const int selected = GetSelectedRow();

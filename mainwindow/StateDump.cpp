@@ -51,14 +51,12 @@ std::string DescribeDialog(const CPelorinDlg& dialog) {
     if (const CStandardListCtrl* list = dialog.DeviceList()) {
         for (int32_t row = 0; row < list->ItemCount(); ++row) {
             out += "row " + Escaped(list->ItemText(row, 0)) + "\t" + Escaped(list->ItemText(row, 1)) + "\t" +
-                   Escaped(list->ItemText(row, 2)) +
-                   (list->IsSelected(row) ? "\tselected\n" : "\n");
+                   Escaped(list->ItemText(row, 2)) + (list->IsSelected(row) ? "\tselected\n" : "\n");
         }
     }
     return out;
 }
 
 bool WriteStateFile(const std::string& path, const std::string& text) {
-    return platform::shell::ReplaceFile(
-        path, {reinterpret_cast<const unsigned char*>(text.data()), text.size()});
+    return platform::shell::ReplaceFile(path, {reinterpret_cast<const unsigned char*>(text.data()), text.size()});
 }

@@ -7,9 +7,7 @@
 
 namespace {
 
-bool IsAddressCharacter(char c) {
-    return (c >= '0' && c <= '9') || c == '.';
-}
+bool IsAddressCharacter(char c) { return (c >= '0' && c <= '9') || c == '.'; }
 
 // Runs one disconnect and waits for it, so the share is not opened while it goes.
 void Disconnect(platform::StoragePlatform& platform, const platform::NetworkConnection& connection,
@@ -23,10 +21,9 @@ void Disconnect(platform::StoragePlatform& platform, const platform::NetworkConn
         std::cerr << "nimbrel: " << command.front() << " for " << share << " still runs after "
                   << kDisconnectWait.count() / 1000 << " s; going on\n";
     } else if (result.exitStatus != 0) {
-        refused.push_back(share + " (" +
-                          (result.errorText.empty() ? "exit status " + std::to_string(result.exitStatus)
-                                                    : result.errorText) +
-                          ")");
+        refused.push_back(
+            share + " (" +
+            (result.errorText.empty() ? "exit status " + std::to_string(result.exitStatus) : result.errorText) + ")");
     }
 }
 
@@ -37,9 +34,7 @@ bool Took(const platform::CommandResult& result) {
 
 } // namespace
 
-std::string ServerPath(std::string_view address) {
-    return "smb://" + std::string(address) + "/";
-}
+std::string ServerPath(std::string_view address) { return "smb://" + std::string(address) + "/"; }
 
 bool ShowsServer(std::string_view text, std::string_view address) {
     if (address.empty()) {

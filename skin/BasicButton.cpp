@@ -91,8 +91,8 @@ void CBasicButton::DrawTextAt(platform::Graphics& graphics, const DrawItemRecord
         return;
     }
     const platform::RectF box = platform::MeasureText(text, textFont, {});
-    platform::Point origin = ButtonTextOrigin(textOffSet, {record.rect.Width(), record.rect.Height()}, box.width,
-                                              box.height);
+    platform::Point origin =
+        ButtonTextOrigin(textOffSet, {record.rect.Width(), record.rect.Height()}, box.width, box.height);
     if (pressedShift && record.selected) {
         origin.x += 1;
         origin.y += 1;

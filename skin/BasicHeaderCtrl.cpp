@@ -98,8 +98,8 @@ void CStandardHeaderCtrl::DrawItems(platform::Graphics& graphics, int32_t offset
             continue;
         }
         graphics.DrawText(HeaderTitle(*title), textFont,
-                          {double(left), double(r->top + 3), double(right - left), double(r->Height() - 3)},
-                          textColor, centred);
+                          {double(left), double(r->top + 3), double(right - left), double(r->Height() - 3)}, textColor,
+                          centred);
     }
 }
 

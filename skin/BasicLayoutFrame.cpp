@@ -150,12 +150,9 @@ void CBasicLayoutFrame::Snapshot(const CtrlMap& map, const platform::Window& par
 
 CBasicLayoutFrame::CtrlMap& CBasicLayoutFrame::TableOf(CtrlTable table) {
     switch (table) {
-    case CtrlTable::Button:
-        return buttonMap;
-    case CtrlTable::Display:
-        return displayCtrlMap;
-    case CtrlTable::List:
-        break;
+    case CtrlTable::Button: return buttonMap;
+    case CtrlTable::Display: return displayCtrlMap;
+    case CtrlTable::List: break;
     }
     return listCtrlMap;
 }

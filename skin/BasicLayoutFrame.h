@@ -52,11 +52,17 @@ public:
 
     // The control registered under ctrlID, or null; T is the class the caller expects.
     template <class T = CBasicButton>
-    T* FindButton(int32_t ctrlID) const { return dynamic_cast<T*>(Find(buttonMap, ctrlID)); }
+    T* FindButton(int32_t ctrlID) const {
+        return dynamic_cast<T*>(Find(buttonMap, ctrlID));
+    }
     template <class T = CBasicCtrl>
-    T* FindDisplayCtrl(int32_t ctrlID) const { return dynamic_cast<T*>(Find(displayCtrlMap, ctrlID)); }
+    T* FindDisplayCtrl(int32_t ctrlID) const {
+        return dynamic_cast<T*>(Find(displayCtrlMap, ctrlID));
+    }
     template <class T = CBasicListCtrl>
-    T* FindListCtrl(int32_t ctrlID) const { return dynamic_cast<T*>(Find(listCtrlMap, ctrlID)); }
+    T* FindListCtrl(int32_t ctrlID) const {
+        return dynamic_cast<T*>(Find(listCtrlMap, ctrlID));
+    }
 
     // Each button and display control keeps a copy of surface under it: call right
     // after parent painted its own background into surface.

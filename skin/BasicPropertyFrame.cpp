@@ -52,8 +52,8 @@ void CBasicPropertyFrame::SnapshotBackground(const platform::Surface& source, co
     // Same size as before: the pixels are overwritten in place, no new allocation.
     bgCache.Resize(size, source.Scale());
     const platform::Rect pixels = source.ToPixels(under);
-    const bool covered = pixels.left >= 0 && pixels.top >= 0 && pixels.right <= source.Width() &&
-                         pixels.bottom <= source.Height();
+    const bool covered =
+        pixels.left >= 0 && pixels.top >= 0 && pixels.right <= source.Width() && pixels.bottom <= source.Height();
     if (!covered) {
         bgCache.Clear();
     }
@@ -62,9 +62,9 @@ void CBasicPropertyFrame::SnapshotBackground(const platform::Surface& source, co
 
 void CBasicPropertyFrame::DrawBackground(const platform::Window* parent, const platform::Window* self,
                                          platform::Graphics& graphics, platform::Surface& surface) {
-    const platform::Rect client =
-        self ? self->ClientRect()
-             : platform::Rect{0, 0, int32_t(surface.Width() / surface.Scale()), int32_t(surface.Height() / surface.Scale())};
+    const platform::Rect client = self ? self->ClientRect()
+                                       : platform::Rect{0, 0, int32_t(surface.Width() / surface.Scale()),
+                                                        int32_t(surface.Height() / surface.Scale())};
     if ((paintMode & PaintParentBG) && parent && self) {
         const platform::Rect under = self->GetRect();
         if (!bgCache.IsEmpty()) {
@@ -87,8 +87,7 @@ void CBasicPropertyFrame::DrawBackground(const platform::Window* parent, const p
     }
 }
 
-void CBasicPropertyFrame::MoveByAnchor(platform::Window& window, int32_t dx, int32_t dy, int32_t hMode,
-                                       int32_t vMode) {
+void CBasicPropertyFrame::MoveByAnchor(platform::Window& window, int32_t dx, int32_t dy, int32_t hMode, int32_t vMode) {
     platform::Rect rect = window.GetRect();
     auto valid = [](int32_t mode) { return mode >= AnchorFixed && mode <= AnchorStretch; };
     if (valid(hMode) && valid(vMode)) {

@@ -75,8 +75,7 @@ public:
     virtual void DrawBackground(const platform::Window* parent, const platform::Window* self,
                                 platform::Graphics& graphics, platform::Surface& surface);
     // Moves or stretches window after its parent grew by (dx, dy).
-    virtual void MoveByAnchor(platform::Window& window, int32_t dx, int32_t dy, int32_t hMode,
-                              int32_t vMode);
+    virtual void MoveByAnchor(platform::Window& window, int32_t dx, int32_t dy, int32_t hMode, int32_t vMode);
     virtual void OnClientResized(int32_t /*dx*/, int32_t /*dy*/) {}
 
     // After a size change: tells OnClientResized the growth once a layout is loaded,

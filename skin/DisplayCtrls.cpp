@@ -30,6 +30,5 @@ void CShowImageCtrl::DrawCtrl(platform::Surface& surface) {
 }
 
 platform::Size TextExtent(platform::Point offset, double measuredWidth, double measuredHeight) {
-    return {static_cast<int32_t>(2 * offset.x + measuredWidth + 1),
-            static_cast<int32_t>(offset.y + measuredHeight)};
+    return {static_cast<int32_t>(2 * offset.x + measuredWidth + 1), static_cast<int32_t>(offset.y + measuredHeight)};
 }

@@ -143,8 +143,7 @@ void CShowTaskListCtrl::DrawRowBackground(platform::Graphics& graphics, const Pa
     graphics.DrawLine({c.left, span.top - 1}, {c.right, span.top - 1}, rowLineColor);
 }
 
-void CShowTaskListCtrl::DrawRowCells(platform::Graphics& graphics, const PaintState& state, int32_t row,
-                                     RowSpan span) {
+void CShowTaskListCtrl::DrawRowCells(platform::Graphics& graphics, const PaintState& state, int32_t row, RowSpan span) {
     const platform::TextFormat format{platform::TextAlign::Near, platform::TextAlign::Center, true};
     int32_t x = state.client.left;
     for (size_t k = 0; k < state.widths.size(); ++k) {
@@ -451,8 +450,8 @@ void CShowTaskListCtrl::ShowCellTip(platform::Point point) {
     tipCtrl->SetText(CellText(row, column), 3, 3);
     const platform::Size size = tipCtrl->MeasureTextExtent();
     const platform::Point origin = ClientOrigin();
-    tipCtrl->Move(platform::Rect::FromXYWH(origin.x + point.x, origin.y + point.y + kTipBelowPointer, size.width,
-                                           size.height));
+    tipCtrl->Move(
+        platform::Rect::FromXYWH(origin.x + point.x, origin.y + point.y + kTipBelowPointer, size.width, size.height));
     tipCtrl->Show(true);
 }
 

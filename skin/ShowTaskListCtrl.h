@@ -114,7 +114,7 @@ private:
     void OnRButtonDown(platform::Point point, platform::Modifiers modifiers);
     void UpdateCellTip(platform::Point point);
     void ShowCellTip(platform::Point point);
-    void HideCellTip(); // and repaints the rows at once
+    void HideCellTip();   // and repaints the rows at once
     void RemoveCellTip(); // for callers that repaint the rows themselves
     void OnScroll(platform::ScrollBar& bar, int code);
 

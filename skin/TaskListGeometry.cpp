@@ -57,11 +57,13 @@ TaskScrollLayout TaskScrollBarLayout(const TaskListMetrics& m, platform::Size cl
     layout.rowsHeight = singleSelection ? (itemCount - 1) * m.rowHeight + m.singleRowHeight : itemCount * m.rowHeight;
     layout.rowsPage = client.height - m.headerHeight - m.hScrollHeight;
     const int verticalNeed = layout.rowsHeight > client.height - m.headerHeight ? 1
-                             : layout.rowsHeight > layout.rowsPage             ? 2
-                                                                               : 3;
+                             : layout.rowsHeight > layout.rowsPage              ? 2
+                                                                                : 3;
     layout.columnsWidth = std::accumulate(widths.begin(), widths.end(), 0);
     layout.columnsPage = client.width - m.vScrollWidth;
-    const int horizontalNeed = layout.columnsWidth > client.width ? 1 : layout.columnsWidth <= layout.columnsPage ? 3 : 2;
+    const int horizontalNeed = layout.columnsWidth > client.width          ? 1
+                               : layout.columnsWidth <= layout.columnsPage ? 3
+                                                                           : 2;
     // A bar that shows takes room from the other direction, which may then need its
     // bar too; when both only just do not fit, neither shows.
     switch (verticalNeed) {
@@ -69,12 +71,8 @@ TaskScrollLayout TaskScrollBarLayout(const TaskListMetrics& m, platform::Size cl
         layout.vertical = true;
         layout.horizontal = horizontalNeed != 3;
         break;
-    case 2:
-        layout.vertical = layout.horizontal = horizontalNeed == 1;
-        break;
-    default:
-        layout.horizontal = horizontalNeed == 1;
-        break;
+    case 2: layout.vertical = layout.horizontal = horizontalNeed == 1; break;
+    default: layout.horizontal = horizontalNeed == 1; break;
     }
     return layout;
 }

@@ -68,10 +68,10 @@ struct ProgressMeasures {
     int32_t height = 0;
 };
 struct ProgressCellBoxes {
-    bool drawn = false;        // false: the cell is too narrow for anything
-    platform::Rect track;      // part of the track image shown, placed
-    platform::Rect fill;       // part of the fill image shown, placed
-    platform::RectF text;      // where the percentage is centred
+    bool drawn = false;   // false: the cell is too narrow for anything
+    platform::Rect track; // part of the track image shown, placed
+    platform::Rect fill;  // part of the fill image shown, placed
+    platform::RectF text; // where the percentage is centred
 };
 // A progress cell spanning cellLeft .. cellRight whose text starts with percent.
 ProgressCellBoxes TaskProgressBoxes(const ProgressMeasures& m, int32_t cellLeft, int32_t cellRight, int32_t rowTop,

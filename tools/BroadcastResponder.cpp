@@ -11,20 +11,21 @@
 using boost::asio::ip::udp;
 
 std::vector<char> BuildBroadcastReply(const SimOptions& options) {
-  if (!options.replyFile.empty()) {
-    std::ifstream file(options.replyFile, std::ios::binary);
-    if (!file) throw std::runtime_error("cannot read " + options.replyFile);
-    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
-  }
-  SearchPacket packet;
-  std::memset(&packet, 0, sizeof packet);
-  packet.opcode = static_cast<std::uint8_t>(options.opcode);
-  packet.kind = static_cast<std::uint8_t>(options.kind);
-  const std::string text = ReplyText(options);
-  std::memcpy(packet.text, text.data(), std::min(text.size(), sizeof packet.text));
-  std::vector<char> reply(static_cast<std::size_t>(options.length), '\0');
-  std::memcpy(reply.data(), &packet, std::min(reply.size(), sizeof packet));
-  return reply;
+    if (!options.replyFile.empty()) {
+        std::ifstream file(options.replyFile, std::ios::binary);
+        if (!file)
+            throw std::runtime_error("cannot read " + options.replyFile);
+        return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+    }
+    SearchPacket packet;
+    std::memset(&packet, 0, sizeof packet);
+    packet.opcode = static_cast<std::uint8_t>(options.opcode);
+    packet.kind = static_cast<std::uint8_t>(options.kind);
+    const std::string text = ReplyText(options);
+    std::memcpy(packet.text, text.data(), std::min(text.size(), sizeof packet.text));
+    std::vector<char> reply(static_cast<std::size_t>(options.length), '\0');
+    std::memcpy(reply.data(), &packet, std::min(reply.size(), sizeof packet));
+    return reply;
 }
 
 BroadcastResponder::BroadcastResponder(boost::asio::io_context& io, const SimOptions& options)
@@ -35,33 +36,34 @@ BroadcastResponder::BroadcastResponder(boost::asio::io_context& io, const SimOpt
       burst(options.skipFirst),
       listener(io),
       sender(io) {
-  listener.open(udp::v4());
-  listener.set_option(boost::asio::socket_base::reuse_address(true));
-  listener.bind(udp::endpoint(boost::asio::ip::address_v4::any(), discovery::BroadcastReplyPort));
-  if (!options.address.empty()) {
-    sender.open(udp::v4());
-    sender.set_option(boost::asio::socket_base::reuse_address(true));
-    sender.bind(udp::endpoint(boost::asio::ip::make_address_v4(options.address), discovery::BroadcastReplyPort));
-  }
-  Receive();
+    listener.open(udp::v4());
+    listener.set_option(boost::asio::socket_base::reuse_address(true));
+    listener.bind(udp::endpoint(boost::asio::ip::address_v4::any(), discovery::BroadcastReplyPort));
+    if (!options.address.empty()) {
+        sender.open(udp::v4());
+        sender.set_option(boost::asio::socket_base::reuse_address(true));
+        sender.bind(udp::endpoint(boost::asio::ip::make_address_v4(options.address), discovery::BroadcastReplyPort));
+    }
+    Receive();
 }
 
 void BroadcastResponder::Receive() {
-  listener.async_receive_from(boost::asio::buffer(buffer), requester,
-                              [this](const boost::system::error_code& error, std::size_t length) {
-                                if (error == boost::asio::error::operation_aborted) return;
-                                if (!error) {
-                                  recorder.Record(requester, buffer.data(), length);
-                                  if (length == sizeof(SearchPacket) &&
-                                      static_cast<std::uint8_t>(buffer[0]) == discovery::SearchRequestOpcode &&
-                                      burst.Pass(requester)) {
-                                    Answer(requester);
-                                  }
-                                }
-                                Receive();
-                              });
+    listener.async_receive_from(
+        boost::asio::buffer(buffer), requester, [this](const boost::system::error_code& error, std::size_t length) {
+            if (error == boost::asio::error::operation_aborted)
+                return;
+            if (!error) {
+                recorder.Record(requester, buffer.data(), length);
+                if (length == sizeof(SearchPacket) &&
+                    static_cast<std::uint8_t>(buffer[0]) == discovery::SearchRequestOpcode && burst.Pass(requester)) {
+                    Answer(requester);
+                }
+            }
+            Receive();
+        });
 }
 
 void BroadcastResponder::Answer(const udp::endpoint& target) {
-  SendLater(io, sender.is_open() ? sender : listener, std::string(reply.begin(), reply.end()), target, options.delayMs);
+    SendLater(io, sender.is_open() ? sender : listener, std::string(reply.begin(), reply.end()), target,
+              options.delayMs);
 }

@@ -10,13 +10,13 @@
 template <class Options>
 std::optional<int> ExitCodeForArguments(const char* program, const char* usage, const std::optional<Options>& options,
                                         const std::string& error, bool help) {
-  if (!options) {
-    std::cerr << program << ": " << error << "\n" << usage;
-    return 2;
-  }
-  if (help) {
-    std::cout << usage;
-    return 0;
-  }
-  return std::nullopt;
+    if (!options) {
+        std::cerr << program << ": " << error << "\n" << usage;
+        return 2;
+    }
+    if (help) {
+        std::cout << usage;
+        return 0;
+    }
+    return std::nullopt;
 }

@@ -8,10 +8,10 @@
 #include <boost/asio/ip/udp.hpp>
 
 class RequestRecorder {
- public:
-  explicit RequestRecorder(std::string path) : path(std::move(path)) {}
-  void Record(const boost::asio::ip::udp::endpoint& from, const char* data, std::size_t length) const;
+public:
+    explicit RequestRecorder(std::string path) : path(std::move(path)) {}
+    void Record(const boost::asio::ip::udp::endpoint& from, const char* data, std::size_t length) const;
 
- private:
-  std::string path;  // empty: nothing is recorded
+private:
+    std::string path; // empty: nothing is recorded
 };

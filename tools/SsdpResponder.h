@@ -18,23 +18,23 @@ std::string BuildSsdpResponse(const SimOptions& options, const std::string& loca
 std::string BuildSsdpNotify(const SimOptions& options, const std::string& localAddress, std::string_view nts);
 
 class SsdpResponder {
- public:
-  // Joins the group on port 1900 (shared). Throws on setup errors.
-  SsdpResponder(boost::asio::io_context& io, const SimOptions& options);
-  // Sends an announcement with this NTS value ("ssdp:alive", "ssdp:byebye").
-  void SendNotify(std::string_view nts);
+public:
+    // Joins the group on port 1900 (shared). Throws on setup errors.
+    SsdpResponder(boost::asio::io_context& io, const SimOptions& options);
+    // Sends an announcement with this NTS value ("ssdp:alive", "ssdp:byebye").
+    void SendNotify(std::string_view nts);
 
- private:
-  void Receive();
-  // The local address the kernel would use to reach target.
-  std::string LocalAddressFor(const boost::asio::ip::udp::endpoint& target);
+private:
+    void Receive();
+    // The local address the kernel would use to reach target.
+    std::string LocalAddressFor(const boost::asio::ip::udp::endpoint& target);
 
-  boost::asio::io_context& io;
-  const SimOptions& options;
-  RequestRecorder recorder;
-  BurstFilter burst;
-  boost::asio::ip::udp::socket listener;
-  boost::asio::ip::udp::socket sender;
-  boost::asio::ip::udp::endpoint requester;
-  std::vector<char> buffer = std::vector<char>(2048);
+    boost::asio::io_context& io;
+    const SimOptions& options;
+    RequestRecorder recorder;
+    BurstFilter burst;
+    boost::asio::ip::udp::socket listener;
+    boost::asio::ip::udp::socket sender;
+    boost::asio::ip::udp::endpoint requester;
+    std::vector<char> buffer = std::vector<char>(2048);
 };

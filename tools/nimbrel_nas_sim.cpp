@@ -41,35 +41,42 @@ constexpr const char* Usage =
     "  --notify-file F    announce with F's bytes instead\n"
     "  SIGUSR1 sends ssdp:alive, SIGUSR2 ssdp:byebye.\n";
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
-  std::string error;
-  bool help = false;
-  const auto options = ParseSimOptions({argv + 1, argv + argc}, error, help);
-  if (const auto code = ExitCodeForArguments("nimbrel-nas-sim", Usage, options, error, help)) return *code;
-  try {
-    boost::asio::io_context io;
-    std::optional<BroadcastResponder> broadcast;
-    if (options->broadcast) broadcast.emplace(io, *options);
-    std::optional<SsdpResponder> ssdp;
-    if (options->ssdp) ssdp.emplace(io, *options);
+    std::string error;
+    bool help = false;
+    const auto options = ParseSimOptions({argv + 1, argv + argc}, error, help);
+    if (const auto code = ExitCodeForArguments("nimbrel-nas-sim", Usage, options, error, help))
+        return *code;
+    try {
+        boost::asio::io_context io;
+        std::optional<BroadcastResponder> broadcast;
+        if (options->broadcast)
+            broadcast.emplace(io, *options);
+        std::optional<SsdpResponder> ssdp;
+        if (options->ssdp)
+            ssdp.emplace(io, *options);
 
-    boost::asio::signal_set announce(io, SIGUSR1, SIGUSR2);
-    std::function<void()> waitForAnnounce = [&] {
-      announce.async_wait([&](const boost::system::error_code& error, int signal) {
-        if (error) return;
-        if (ssdp) ssdp->SendNotify(signal == SIGUSR1 ? "ssdp:alive" : "ssdp:byebye");
+        boost::asio::signal_set announce(io, SIGUSR1, SIGUSR2);
+        std::function<void()> waitForAnnounce = [&] {
+            announce.async_wait([&](const boost::system::error_code& error, int signal) {
+                if (error)
+                    return;
+                if (ssdp)
+                    ssdp->SendNotify(signal == SIGUSR1 ? "ssdp:alive" : "ssdp:byebye");
+                waitForAnnounce();
+            });
+        };
         waitForAnnounce();
-      });
-    };
-    waitForAnnounce();
-    if (ssdp && options->notify) ssdp->SendNotify("ssdp:alive");
-    RunSimulator(io, options->milliseconds, options->readyFile);
-    if (ssdp && options->notify) ssdp->SendNotify("ssdp:byebye");
-  } catch (const std::exception& e) {
-    std::cerr << "nimbrel-nas-sim: " << e.what() << "\n";
-    return 1;
-  }
-  return 0;
+        if (ssdp && options->notify)
+            ssdp->SendNotify("ssdp:alive");
+        RunSimulator(io, options->milliseconds, options->readyFile);
+        if (ssdp && options->notify)
+            ssdp->SendNotify("ssdp:byebye");
+    } catch (const std::exception& e) {
+        std::cerr << "nimbrel-nas-sim: " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
 }

@@ -46,64 +46,68 @@ constexpr const char* Usage =
 
 // The path the user would pass to setcap.
 std::string ProgramPath() {
-  char self[4096] = {};
-  const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
-  return length > 0 ? self : "nimbrel-search";
+    char self[4096] = {};
+    const ssize_t length = readlink("/proc/self/exe", self, sizeof self - 1);
+    return length > 0 ? self : "nimbrel-search";
 }
 
-}  // namespace
+} // namespace
 
 int main(int argc, char** argv) {
-  std::string error;
-  bool help = false;
-  const auto options = ParseSearchOptions({argv + 1, argv + argc}, error, help);
-  if (const auto code = ExitCodeForArguments("nimbrel-search", Usage, options, error, help)) return *code;
-  if (options->version) {
-    std::cout << "nimbrel-search " NIMBREL_VERSION "\n";
-    return 0;
-  }
+    std::string error;
+    bool help = false;
+    const auto options = ParseSearchOptions({argv + 1, argv + argc}, error, help);
+    if (const auto code = ExitCodeForArguments("nimbrel-search", Usage, options, error, help))
+        return *code;
+    if (options->version) {
+        std::cout << "nimbrel-search " NIMBREL_VERSION "\n";
+        return 0;
+    }
 
-  // The log copies every line to standard output; keep that stream for the
-  // result and let the copy go to stderr.
-  FILE* result = stdout;
-  if (!options->logFile.empty()) {
-    std::fflush(stdout);
-    FILE* saved = fdopen(dup(STDOUT_FILENO), "w");
-    if (saved != nullptr && dup2(STDERR_FILENO, STDOUT_FILENO) >= 0) result = saved;
-  }
+    // The log copies every line to standard output; keep that stream for the
+    // result and let the copy go to stderr.
+    FILE* result = stdout;
+    if (!options->logFile.empty()) {
+        std::fflush(stdout);
+        FILE* saved = fdopen(dup(STDOUT_FILENO), "w");
+        if (saved != nullptr && dup2(STDERR_FILENO, STDOUT_FILENO) >= 0)
+            result = saved;
+    }
 
-  const int stop = options->watch ? BlockStopSignals() : -1;
-  DeviceTable& table = GetDeviceTable();
-  InitDeviceTable(table, options->logFile.empty() ? nullptr : options->logFile.c_str(), options->allSources);
-  if (options->watch) {
-    WatchDevices(table, std::chrono::milliseconds(options->milliseconds), stop, result);
+    const int stop = options->watch ? BlockStopSignals() : -1;
+    DeviceTable& table = GetDeviceTable();
+    InitDeviceTable(table, options->logFile.empty() ? nullptr : options->logFile.c_str(), options->allSources);
+    if (options->watch) {
+        WatchDevices(table, std::chrono::milliseconds(options->milliseconds), stop, result);
+        ExitSearchDevice();
+        WaitSearchDeviceStopped();
+        return 0;
+    }
+    for (int cycle = 0; cycle < options->cycles; ++cycle) {
+        if (options->refresh)
+            table.ClearDevices();
+        SendSearchDeviceCommand();
+        std::this_thread::sleep_for(std::chrono::milliseconds(options->milliseconds));
+        if (options->refresh)
+            std::fprintf(stderr, "cycle %d: %zu devices\n", cycle + 1, table.CopyDevices().size());
+    }
+    const SearchSockets sockets = ReadSearchSockets();
     ExitSearchDevice();
     WaitSearchDeviceStopped();
-    return 0;
-  }
-  for (int cycle = 0; cycle < options->cycles; ++cycle) {
-    if (options->refresh) table.ClearDevices();
-    SendSearchDeviceCommand();
-    std::this_thread::sleep_for(std::chrono::milliseconds(options->milliseconds));
-    if (options->refresh) std::fprintf(stderr, "cycle %d: %zu devices\n", cycle + 1, table.CopyDevices().size());
-  }
-  const SearchSockets sockets = ReadSearchSockets();
-  ExitSearchDevice();
-  WaitSearchDeviceStopped();
 
-  const auto devices = table.CopyDevices();
-  std::ostringstream out;
-  if (options->json) {
-    PrintDeviceJson(out, devices);
-  } else if (!devices.empty()) {
-    PrintDeviceColumns(out, devices);
-  }
-  std::fputs(out.str().c_str(), result);
-  std::fflush(result);
-  // Printed to stderr, so JSON output stays clean; the status tells scripts.
-  if (devices.empty()) {
-    std::cerr << NothingFoundHint(sockets, MayBindPort(discovery::BroadcastPort), ProgramPath());
-    return 1;
-  }
-  return 0;
+    const auto devices = table.CopyDevices();
+    std::ostringstream out;
+    if (options->json) {
+        PrintDeviceJson(out, devices);
+    } else if (!devices.empty()) {
+        PrintDeviceColumns(out, devices);
+    }
+    std::fputs(out.str().c_str(), result);
+    std::fflush(result);
+    // Printed to stderr, so JSON output stays clean; the status tells scripts.
+    if (devices.empty()) {
+        std::cerr << NothingFoundHint(sockets, MayBindPort(discovery::BroadcastPort), ProgramPath());
+        return 1;
+    }
+    return 0;
 }

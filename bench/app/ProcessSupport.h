@@ -45,8 +45,7 @@ inline Window FindMapped(Display* d, const char* title) {
     if (XQueryTree(d, DefaultRootWindow(d), &root, &parent, &children, &count)) {
         for (unsigned i = 0; i < count && !found; ++i) {
             XWindowAttributes a;
-            if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable &&
-                Title(d, children[i]) == title)
+            if (XGetWindowAttributes(d, children[i], &a) && a.map_state == IsViewable && Title(d, children[i]) == title)
                 found = children[i];
         }
         if (children)

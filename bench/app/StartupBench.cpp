@@ -41,7 +41,6 @@
 #include <unistd.h>
 #include <vector>
 
-
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -154,7 +153,8 @@ std::map<std::string, long> Switches(pid_t pid) {
     return out;
 }
 
-template <typename T> T Median(std::vector<T> values) {
+template <typename T>
+T Median(std::vector<T> values) {
     std::sort(values.begin(), values.end());
     return values.empty() ? T{} : values[values.size() / 2];
 }
@@ -360,8 +360,8 @@ int main(int argc, char** argv) {
         const auto it = before.find(tid);
         const long delta = it == before.end() ? count : count - it->second;
         wakeups += delta;
-        std::printf("thread %s%s: %ld wake-ups in 5 s of idle\n", tid.c_str(), tid == std::to_string(pid) ? " (UI)" : "",
-                    delta);
+        std::printf("thread %s%s: %ld wake-ups in 5 s of idle\n", tid.c_str(),
+                    tid == std::to_string(pid) ? " (UI)" : "", delta);
     }
     StopCounting(pid);
 
@@ -386,10 +386,11 @@ int main(int argc, char** argv) {
     }
     for (const Program* p : {&bare, &nimbrel}) {
         const auto& t = wall[p];
-        std::printf("%-11s exec to first painted frame over %d runs: median %.1f ms (min %.1f, max %.1f), "
-                    "CPU time median %.1f ms\n",
-                    p->title.c_str(), runs, Median(t), *std::min_element(t.begin(), t.end()),
-                    *std::max_element(t.begin(), t.end()), Median(cpu[p]));
+        std::printf(
+            "%-11s exec to first painted frame over %d runs: median %.1f ms (min %.1f, max %.1f), "
+            "CPU time median %.1f ms\n",
+            p->title.c_str(), runs, Median(t), *std::min_element(t.begin(), t.end()),
+            *std::max_element(t.begin(), t.end()), Median(cpu[p]));
     }
     std::printf("ratio Nimbrel / bare client: %.1fx wall, %.1fx CPU\n", Median(wall[&nimbrel]) / Median(wall[&bare]),
                 Median(cpu[&nimbrel]) / Median(cpu[&bare]));

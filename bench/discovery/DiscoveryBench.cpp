@@ -17,64 +17,65 @@ namespace {
 DeviceTable* benchTable = nullptr;
 
 int IntoBenchTable(const DeviceEntry* entry, int) {
-  benchTable->OnDeviceFound(*entry);
-  return 0;
+    benchTable->OnDeviceFound(*entry);
+    return 0;
 }
 
 // The real road of an accepted report: coordinator, callback, table.
 struct Pipeline {
-  Pipeline() {
-    benchTable = &table;
-    coordinator.FindDeviceCallback = &IntoBenchTable;
-  }
-  // What a receive thread does with one datagram: the protocol, then the
-  // hand-over to the table.
-  void Receive(Search& search, const char* data, std::size_t length, const std::string& sender) {
-    DeviceEntry entry;
-    if (search.Accept(data, length, sender, 0, entry)) coordinator.HandleFindDevice(entry, 0);
-  }
-  DeviceTable table;
-  SearchCoordinator coordinator;
+    Pipeline() {
+        benchTable = &table;
+        coordinator.FindDeviceCallback = &IntoBenchTable;
+    }
+    // What a receive thread does with one datagram: the protocol, then the
+    // hand-over to the table.
+    void Receive(Search& search, const char* data, std::size_t length, const std::string& sender) {
+        DeviceEntry entry;
+        if (search.Accept(data, length, sender, 0, entry))
+            coordinator.HandleFindDevice(entry, 0);
+    }
+    DeviceTable table;
+    SearchCoordinator coordinator;
 };
 
 std::vector<char> Reply(const std::string& text) {
-  SearchPacket packet;
-  std::memset(&packet, 0, sizeof packet);
-  packet.opcode = 12;
-  packet.kind = 1;
-  std::memcpy(packet.text, text.data(), text.size());
-  std::vector<char> bytes(sizeof packet + 1, '\0');
-  std::memcpy(bytes.data(), &packet, sizeof packet);
-  return bytes;
+    SearchPacket packet;
+    std::memset(&packet, 0, sizeof packet);
+    packet.opcode = 12;
+    packet.kind = 1;
+    std::memcpy(packet.text, text.data(), text.size());
+    std::vector<char> bytes(sizeof packet + 1, '\0');
+    std::memcpy(bytes.data(), &packet, sizeof packet);
+    return bytes;
 }
 
 // The table holds state.range(0) devices; the report updates one of them
 // (alternating texts, so every report is accepted by the worker).
 void BM_BroadcastReplyToTable(benchmark::State& state) {
-  Pipeline pipeline;
-  DeviceTable& table = pipeline.table;
-  BroadcastSearch search;  // no socket: the protocol and the hand-over only
+    Pipeline pipeline;
+    DeviceTable& table = pipeline.table;
+    BroadcastSearch search; // no socket: the protocol and the hand-over only
 
-  // The same reporting address in every run, after devices - 1 others.
-  const std::string sender = "10.9.9.9";
-  const auto devices = static_cast<int>(state.range(0));
-  for (int i = 0; i < devices; ++i) {
-    DeviceEntry entry;
-    InitDeviceEntry(entry);
-    entry.kind = 1;
-    SetDeviceText(entry.device_id, "D" + std::to_string(i));
-    SetDeviceText(entry.ip_address,
-                  i + 1 == devices ? sender : "10.1." + std::to_string(i / 256) + "." + std::to_string(i % 256));
-    table.OnDeviceFound(entry);
-  }
-  const std::vector<char> replies[2] = {Reply("id=A1&host=NAS1&vendor=VendorA&product=HD100"),
-                                        Reply("id=A1&host=NAS2&vendor=VendorA&product=HD100")};
-  std::size_t turn = 0;
-  for (auto _ : state) {
-    pipeline.Receive(search, replies[turn & 1].data(), sizeof(SearchPacket), sender);
-    ++turn;
-  }
-  benchmark::DoNotOptimize(table.CopyDevices().size());
+    // The same reporting address in every run, after devices - 1 others.
+    const std::string sender = "10.9.9.9";
+    const auto devices = static_cast<int>(state.range(0));
+    for (int i = 0; i < devices; ++i) {
+        DeviceEntry entry;
+        InitDeviceEntry(entry);
+        entry.kind = 1;
+        SetDeviceText(entry.device_id, "D" + std::to_string(i));
+        SetDeviceText(entry.ip_address,
+                      i + 1 == devices ? sender : "10.1." + std::to_string(i / 256) + "." + std::to_string(i % 256));
+        table.OnDeviceFound(entry);
+    }
+    const std::vector<char> replies[2] = {Reply("id=A1&host=NAS1&vendor=VendorA&product=HD100"),
+                                          Reply("id=A1&host=NAS2&vendor=VendorA&product=HD100")};
+    std::size_t turn = 0;
+    for (auto _ : state) {
+        pipeline.Receive(search, replies[turn & 1].data(), sizeof(SearchPacket), sender);
+        ++turn;
+    }
+    benchmark::DoNotOptimize(table.CopyDevices().size());
 }
 BENCHMARK(BM_BroadcastReplyToTable)->Arg(1)->Arg(1024)->Repetitions(9)->ReportAggregatesOnly(true);
 
@@ -82,31 +83,33 @@ BENCHMARK(BM_BroadcastReplyToTable)->Arg(1)->Arg(1024)->Repetitions(9)->ReportAg
 // table. Two responses that differ in the host name alternate, so each one is
 // news to the worker.
 void BM_SsdpResponseToTable(benchmark::State& state) {
-  Pipeline pipeline;
-  SsdpSearch search(SsdpSearch::Membership::Group);  // no socket: the protocol and the hand-over only
+    Pipeline pipeline;
+    SsdpSearch search(SsdpSearch::Membership::Group); // no socket: the protocol and the hand-over only
 
-  auto response = [](const std::string& host) {
-    return "HTTP/1.1 200 OK\r\n"
-           "CACHE-CONTROL: max-age=1800\r\n"
-           "DATE: Sat, 12 Dec 2026 17:00:00 GMT\r\n"
-           "EXT:\r\n"
-           "LOCATION: http://192.168.1.30:8080/desc.xml\r\n"
-           "SERVER: NUXA/2.1, UPnP/1.0, VendorA/" + host + "/HD100/rev2/b\r\n"
-           "ST: urn:schemas-upnp-org:device:HomeNasDevice:1\r\n"
-           "USN: uuid:0011-22::urn:schemas-upnp-org:device:HomeNasDevice:1\r\n"
-           "\r\n";
-  };
-  const std::string responses[2] = {response("NAS-1"), response("NAS-2")};
-  const std::string sender = "192.168.1.30";
-  state.counters["bytes"] = static_cast<double>(responses[0].size());
-  std::size_t turn = 0;
-  for (auto _ : state) {
-    const std::string& text = responses[turn & 1];
-    pipeline.Receive(search, text.c_str(), text.size(), sender);
-    ++turn;
-  }
-  benchmark::DoNotOptimize(pipeline.table.CopyDevices().size());
+    auto response = [](const std::string& host) {
+        return "HTTP/1.1 200 OK\r\n"
+               "CACHE-CONTROL: max-age=1800\r\n"
+               "DATE: Sat, 12 Dec 2026 17:00:00 GMT\r\n"
+               "EXT:\r\n"
+               "LOCATION: http://192.168.1.30:8080/desc.xml\r\n"
+               "SERVER: NUXA/2.1, UPnP/1.0, VendorA/" +
+               host +
+               "/HD100/rev2/b\r\n"
+               "ST: urn:schemas-upnp-org:device:HomeNasDevice:1\r\n"
+               "USN: uuid:0011-22::urn:schemas-upnp-org:device:HomeNasDevice:1\r\n"
+               "\r\n";
+    };
+    const std::string responses[2] = {response("NAS-1"), response("NAS-2")};
+    const std::string sender = "192.168.1.30";
+    state.counters["bytes"] = static_cast<double>(responses[0].size());
+    std::size_t turn = 0;
+    for (auto _ : state) {
+        const std::string& text = responses[turn & 1];
+        pipeline.Receive(search, text.c_str(), text.size(), sender);
+        ++turn;
+    }
+    benchmark::DoNotOptimize(pipeline.table.CopyDevices().size());
 }
 BENCHMARK(BM_SsdpResponseToTable)->Repetitions(9)->ReportAggregatesOnly(true);
 
-}  // namespace
+} // namespace

@@ -34,8 +34,7 @@ struct Rect {
 
 // The common part; empty when they do not overlap.
 inline Rect Intersect(const Rect& a, const Rect& b) {
-    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
-            std::min(a.bottom, b.bottom)};
+    return {std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right), std::min(a.bottom, b.bottom)};
 }
 
 // The smallest rectangle holding both; an empty one adds nothing.
@@ -46,8 +45,7 @@ inline Rect Union(const Rect& a, const Rect& b) {
     if (b.IsEmpty()) {
         return a;
     }
-    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
-            std::max(a.bottom, b.bottom)};
+    return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
 }
 
 } // namespace platform

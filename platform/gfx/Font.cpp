@@ -36,8 +36,7 @@ struct Resolution {
 Resolution Resolve(const std::string& family, const PangoFontDescription* description) {
     Resolution result;
     PangoContext* context = gfx_internal::TextContext();
-    PangoFont* font =
-        pango_font_map_load_font(pango_context_get_font_map(context), context, description);
+    PangoFont* font = pango_font_map_load_font(pango_context_get_font_map(context), context, description);
     if (!font) {
         return result;
     }
@@ -62,8 +61,7 @@ Resolution Resolve(const std::string& family, const PangoFontDescription* descri
 }
 
 // Resolution depends on the family only, and the layouts use a handful of them.
-const Resolution& ResolveCached(const std::string& family,
-                                const PangoFontDescription* description) {
+const Resolution& ResolveCached(const std::string& family, const PangoFontDescription* description) {
     static std::map<std::string, Resolution, std::less<>> cache;
     auto found = cache.find(family);
     if (found == cache.end()) {
@@ -83,8 +81,8 @@ double MeasureLineHeight(const std::string& family, double emSize, const PangoFo
     PangoFontMetrics* metrics = pango_context_get_metrics(gfx_internal::TextContext(), description, nullptr);
     const int height = pango_font_metrics_get_height(metrics);
     const double line =
-        static_cast<double>(height > 0 ? height
-                                       : pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics)) /
+        static_cast<double>(
+            height > 0 ? height : pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics)) /
         PANGO_SCALE;
     pango_font_metrics_unref(metrics);
     cache.emplace(key, line);

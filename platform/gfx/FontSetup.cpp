@@ -40,9 +40,9 @@ TextSystem StartTextSystem() {
     FcConfig* config = FcConfigCreate();
     if (config) {
         const std::string xml = gfx_internal::FontConfigXml();
-        system.configLoaded = FcConfigParseAndLoadFromMemory(
-                                  config, reinterpret_cast<const FcChar8*>(xml.c_str()), FcTrue) &&
-                              FcConfigBuildFonts(config) && FcConfigSetCurrent(config);
+        system.configLoaded =
+            FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(xml.c_str()), FcTrue) &&
+            FcConfigBuildFonts(config) && FcConfigSetCurrent(config);
         if (!system.configLoaded) {
             FcConfigDestroy(config);
             config = nullptr;
@@ -90,34 +90,38 @@ std::string_view MappedFamily(std::string_view family) {
 }
 
 std::string FontConfigXml() {
-    std::string xml = "<?xml version=\"1.0\"?>\n"
-                      "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
-                      "<fontconfig>\n"
-                      "  <dir>/usr/share/fonts</dir>\n"
-                      "  <dir>/usr/local/share/fonts</dir>\n"
-                      "  <dir prefix=\"xdg\">fonts</dir>\n"
-                      "  <cachedir>/var/cache/fontconfig</cachedir>\n"
-                      "  <cachedir prefix=\"xdg\">fontconfig</cachedir>\n"
-                      // What the desktop's defaults do to our families: grey antialiasing,
-                      // slight hinting, no hinting for the CJK family nor for DejaVu below 7.5 px.
-                      "  <match target=\"pattern\">\n"
-                      "    <edit name=\"antialias\" mode=\"append\"><bool>true</bool></edit>\n"
-                      "    <edit name=\"hintstyle\" mode=\"append\"><const>hintslight</const></edit>\n"
-                      "    <edit name=\"lcdfilter\" mode=\"append\"><const>lcddefault</const></edit>\n"
-                      "  </match>\n";
+    std::string xml =
+        "<?xml version=\"1.0\"?>\n"
+        "<!DOCTYPE fontconfig SYSTEM \"urn:fontconfig:fonts.dtd\">\n"
+        "<fontconfig>\n"
+        "  <dir>/usr/share/fonts</dir>\n"
+        "  <dir>/usr/local/share/fonts</dir>\n"
+        "  <dir prefix=\"xdg\">fonts</dir>\n"
+        "  <cachedir>/var/cache/fontconfig</cachedir>\n"
+        "  <cachedir prefix=\"xdg\">fontconfig</cachedir>\n"
+        // What the desktop's defaults do to our families: grey antialiasing,
+        // slight hinting, no hinting for the CJK family nor for DejaVu below 7.5 px.
+        "  <match target=\"pattern\">\n"
+        "    <edit name=\"antialias\" mode=\"append\"><bool>true</bool></edit>\n"
+        "    <edit name=\"hintstyle\" mode=\"append\"><const>hintslight</const></edit>\n"
+        "    <edit name=\"lcdfilter\" mode=\"append\"><const>lcddefault</const></edit>\n"
+        "  </match>\n";
     xml += "  <match target=\"font\">\n    <test name=\"family\"><string>";
     xml += kCjkFamily;
-    xml += "</string></test>\n"
-           "    <edit name=\"hinting\" mode=\"assign\"><bool>false</bool></edit>\n  </match>\n"
-           "  <match target=\"font\">\n    <test name=\"family\"><string>";
+    xml +=
+        "</string></test>\n"
+        "    <edit name=\"hinting\" mode=\"assign\"><bool>false</bool></edit>\n  </match>\n"
+        "  <match target=\"font\">\n    <test name=\"family\"><string>";
     xml += kLatinFamily;
-    xml += "</string></test>\n    <test name=\"pixelsize\" compare=\"less\"><double>7.5</double></test>\n"
-           "    <edit name=\"hinting\"><bool>false</bool></edit>\n  </match>\n";
+    xml +=
+        "</string></test>\n    <test name=\"pixelsize\" compare=\"less\"><double>7.5</double></test>\n"
+        "    <edit name=\"hinting\"><bool>false</bool></edit>\n  </match>\n";
     for (const auto& [from, to] : kFamilyMap) {
         xml += "  <match target=\"pattern\">\n    <test name=\"family\" qual=\"first\"><string>";
         xml += from;
-        xml += "</string></test>\n"
-               "    <edit name=\"family\" mode=\"prepend_first\" binding=\"strong\"><string>";
+        xml +=
+            "</string></test>\n"
+            "    <edit name=\"family\" mode=\"prepend_first\" binding=\"strong\"><string>";
         xml += to;
         xml += "</string></edit>\n  </match>\n";
     }

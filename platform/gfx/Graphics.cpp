@@ -30,9 +30,7 @@ Graphics::~Graphics() {
 
 void Graphics::Flush() { cairo_surface_flush(cairo_get_target(cr_)); }
 
-void Graphics::SetSmoothing(bool on) {
-    cairo_set_antialias(cr_, on ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE);
-}
+void Graphics::SetSmoothing(bool on) { cairo_set_antialias(cr_, on ? CAIRO_ANTIALIAS_DEFAULT : CAIRO_ANTIALIAS_NONE); }
 
 void Graphics::SetOrigin(Point origin) {
     cairo_identity_matrix(cr_);
@@ -44,8 +42,7 @@ void Graphics::SetOrigin(Point origin) {
 
 void Graphics::SetClip(Rect clip) {
     cairo_reset_clip(cr_);
-    cairo_rectangle(cr_, clip.left, clip.top, std::max(clip.Width(), 0),
-                    std::max(clip.Height(), 0));
+    cairo_rectangle(cr_, clip.left, clip.top, std::max(clip.Width(), 0), std::max(clip.Height(), 0));
     cairo_clip(cr_);
 }
 
@@ -84,8 +81,7 @@ void Graphics::FillGradient(Rect rect, Argb top, Argb bottom) {
     }
     // From the centre of the top row to the centre of the bottom row, so both end rows
     // get their colour exactly.
-    cairo_pattern_t* gradient =
-        cairo_pattern_create_linear(0, rect.top + 0.5, 0, rect.bottom - 0.5);
+    cairo_pattern_t* gradient = cairo_pattern_create_linear(0, rect.top + 0.5, 0, rect.bottom - 0.5);
     AddColorStop(gradient, 0, top);
     AddColorStop(gradient, 1, bottom);
     cairo_pattern_set_extend(gradient, CAIRO_EXTEND_PAD);
@@ -97,8 +93,8 @@ void Graphics::FillGradient(Rect rect, Argb top, Argb bottom) {
 
 void Graphics::DrawImage(const Image& image, Rect source, Rect dest) {
     const Rect bounds{0, 0, image.Width(), image.Height()};
-    if (image.IsEmpty() || source.IsEmpty() || dest.IsEmpty() || source.left < 0 ||
-        source.top < 0 || source.right > bounds.right || source.bottom > bounds.bottom) {
+    if (image.IsEmpty() || source.IsEmpty() || dest.IsEmpty() || source.left < 0 || source.top < 0 ||
+        source.right > bounds.right || source.bottom > bounds.bottom) {
         return;
     }
     const Surface* pixels = &image.Pixels();
@@ -114,8 +110,8 @@ void Graphics::DrawImage(const Image& image, Rect source, Rect dest) {
     } else {
         // Sample only inside the source rectangle: a neighbouring state slice of the
         // same image must not bleed in at the edges when scaling.
-        cairo_surface_t* part = cairo_surface_create_for_rectangle(
-            pixels->Native(), source.left, source.top, source.Width(), source.Height());
+        cairo_surface_t* part = cairo_surface_create_for_rectangle(pixels->Native(), source.left, source.top,
+                                                                   source.Width(), source.Height());
         cairo_scale(cr_, static_cast<double>(dest.Width()) / source.Width(),
                     static_cast<double>(dest.Height()) / source.Height());
         cairo_set_source_surface(cr_, part, 0, 0);

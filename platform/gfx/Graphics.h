@@ -47,8 +47,7 @@ public:
     // The whole image at its natural size.
     void DrawImage(const Image& image, Point dest);
 
-    void DrawText(std::string_view text, const Font& font, const RectF& box, Argb color,
-                  const TextFormat& format = {});
+    void DrawText(std::string_view text, const Font& font, const RectF& box, Argb color, const TextFormat& format = {});
     void DrawText(std::u16string_view text, const Font& font, const RectF& box, Argb color,
                   const TextFormat& format = {});
 

@@ -36,8 +36,10 @@ Surface::~Surface() {
 }
 
 Surface::Surface(Surface&& other) noexcept
-    : surface_(std::exchange(other.surface_, nullptr)), width_(std::exchange(other.width_, 0)),
-      height_(std::exchange(other.height_, 0)), scale_(std::exchange(other.scale_, 1)) {}
+    : surface_(std::exchange(other.surface_, nullptr)),
+      width_(std::exchange(other.width_, 0)),
+      height_(std::exchange(other.height_, 0)),
+      scale_(std::exchange(other.scale_, 1)) {}
 
 Surface& Surface::operator=(Surface&& other) noexcept {
     if (this != &other) {
@@ -105,10 +107,8 @@ void Surface::CopyFrom(const Surface& source, Rect sourceRect, Point dest) {
     const int32_t top = std::max(sourceRect.top, 0);
     dest.x += left - sourceRect.left;
     dest.y += top - sourceRect.top;
-    const Rect from{left, top, std::min(sourceRect.right, source.width_),
-                    std::min(sourceRect.bottom, source.height_)};
-    const Rect to = {std::max(dest.x, 0), std::max(dest.y, 0),
-                     std::min(dest.x + from.Width(), width_),
+    const Rect from{left, top, std::min(sourceRect.right, source.width_), std::min(sourceRect.bottom, source.height_)};
+    const Rect to = {std::max(dest.x, 0), std::max(dest.y, 0), std::min(dest.x + from.Width(), width_),
                      std::min(dest.y + from.Height(), height_)};
     if (from.IsEmpty() || to.IsEmpty()) {
         return;

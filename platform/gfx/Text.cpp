@@ -18,8 +18,7 @@ namespace gfx_internal {
 namespace {
 
 // Everything a layout depends on, packed into one string key.
-std::string LayoutKey(std::string_view text, const Font& font, const RectF& box,
-                      const TextFormat& format) {
+std::string LayoutKey(std::string_view text, const Font& font, const RectF& box, const TextFormat& format) {
     const double numbers[] = {font.EmSize(), box.width, box.height};
     const char flags[] = {static_cast<char>(format.align), static_cast<char>(format.lineAlign),
                           static_cast<char>(format.ellipsis)};
@@ -40,12 +39,9 @@ int ToPangoUnits(double pixels) {
 
 PangoAlignment ToPango(TextAlign align) {
     switch (align) {
-    case TextAlign::Center:
-        return PANGO_ALIGN_CENTER;
-    case TextAlign::Far:
-        return PANGO_ALIGN_RIGHT;
-    case TextAlign::Near:
-        break;
+    case TextAlign::Center: return PANGO_ALIGN_CENTER;
+    case TextAlign::Far: return PANGO_ALIGN_RIGHT;
+    case TextAlign::Near: break;
     }
     return PANGO_ALIGN_LEFT;
 }
@@ -54,18 +50,14 @@ PangoAlignment ToPango(TextAlign align) {
 // the starting point as if the span shrank to it).
 double AlignedStart(TextAlign align, double span, double used) {
     switch (align) {
-    case TextAlign::Center:
-        return (span - used) / 2;
-    case TextAlign::Far:
-        return span - used;
-    case TextAlign::Near:
-        break;
+    case TextAlign::Center: return (span - used) / 2;
+    case TextAlign::Far: return span - used;
+    case TextAlign::Near: break;
     }
     return 0;
 }
 
-PlacedLayout Build(std::string_view text, const Font& font, const RectF& box,
-                   const TextFormat& format) {
+PlacedLayout Build(std::string_view text, const Font& font, const RectF& box, const TextFormat& format) {
     PangoLayout* layout = pango_layout_new(TextContext());
     pango_layout_set_font_description(layout, font.Native());
     if (g_utf8_validate(text.data(), static_cast<gssize>(text.size()), nullptr)) {
@@ -90,8 +82,7 @@ PlacedLayout Build(std::string_view text, const Font& font, const RectF& box,
     }
     PangoRectangle logical;
     pango_layout_get_extents(layout, nullptr, &logical);
-    const RectF extents{static_cast<double>(logical.x) / PANGO_SCALE,
-                        static_cast<double>(logical.y) / PANGO_SCALE,
+    const RectF extents{static_cast<double>(logical.x) / PANGO_SCALE, static_cast<double>(logical.y) / PANGO_SCALE,
                         static_cast<double>(logical.width) / PANGO_SCALE,
                         static_cast<double>(logical.height) / PANGO_SCALE};
     PlacedLayout placed;
@@ -99,8 +90,7 @@ PlacedLayout Build(std::string_view text, const Font& font, const RectF& box,
     // A bounded width is aligned by Pango itself; an unbounded one around the point.
     placed.originX = boundedWidth ? 0 : AlignedStart(format.align, 0, extents.width);
     placed.originY = AlignedStart(format.lineAlign, box.height, extents.height);
-    placed.bounds = {placed.originX + extents.x, placed.originY + extents.y, extents.width,
-                     extents.height};
+    placed.bounds = {placed.originX + extents.x, placed.originY + extents.y, extents.width, extents.height};
     return placed;
 }
 
@@ -114,8 +104,7 @@ public:
         }
     }
 
-    const PlacedLayout* Get(std::string_view text, const Font& font, const RectF& box,
-                            const TextFormat& format) {
+    const PlacedLayout* Get(std::string_view text, const Font& font, const RectF& box, const TextFormat& format) {
         std::string key = LayoutKey(text, font, box, format);
         if (auto found = index_.find(key); found != index_.end()) {
             entries_.splice(entries_.begin(), entries_, found->second);
@@ -143,8 +132,7 @@ private:
 
 } // namespace
 
-const PlacedLayout* LayOut(std::string_view text, const Font& font, const RectF& box,
-                           const TextFormat& format) {
+const PlacedLayout* LayOut(std::string_view text, const Font& font, const RectF& box, const TextFormat& format) {
     if (text.empty() || !font.IsUsable()) {
         return nullptr;
     }
@@ -154,18 +142,15 @@ const PlacedLayout* LayOut(std::string_view text, const Font& font, const RectF&
 
 } // namespace gfx_internal
 
-RectF MeasureText(std::string_view text, const Font& font, const RectF& box,
-                  const TextFormat& format) {
+RectF MeasureText(std::string_view text, const Font& font, const RectF& box, const TextFormat& format) {
     const gfx_internal::PlacedLayout* placed = gfx_internal::LayOut(text, font, box, format);
     if (!placed) {
         return {};
     }
-    return {box.x + placed->bounds.x, box.y + placed->bounds.y, placed->bounds.width,
-            placed->bounds.height};
+    return {box.x + placed->bounds.x, box.y + placed->bounds.y, placed->bounds.width, placed->bounds.height};
 }
 
-RectF MeasureText(std::u16string_view text, const Font& font, const RectF& box,
-                  const TextFormat& format) {
+RectF MeasureText(std::u16string_view text, const Font& font, const RectF& box, const TextFormat& format) {
     return MeasureText(gfx_internal::ToUtf8(text), font, box, format);
 }
 

@@ -20,7 +20,6 @@ struct PlacedLayout {
 // Null for an unusable font or empty text. The result lives in a small cache of recent
 // layouts and stays valid until the next call.
 // Only the box's size matters: the result is relative to its corner.
-const PlacedLayout* LayOut(std::string_view text, const Font& font, const RectF& box,
-                           const TextFormat& format);
+const PlacedLayout* LayOut(std::string_view text, const Font& font, const RectF& box, const TextFormat& format);
 
 } // namespace platform::gfx_internal

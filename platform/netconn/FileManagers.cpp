@@ -25,9 +25,9 @@ bool EqualsIgnoringCase(std::string_view a, std::string_view b) {
 
 bool IsListed(std::string_view name) {
     return !name.empty() && std::ranges::any_of(kFileManagers, [name](const FileManager& manager) {
-               return std::ranges::any_of(manager.classes,
-                                          [name](std::string_view listed) { return EqualsIgnoringCase(name, listed); });
-           });
+        return std::ranges::any_of(manager.classes,
+                                   [name](std::string_view listed) { return EqualsIgnoringCase(name, listed); });
+    });
 }
 
 } // namespace

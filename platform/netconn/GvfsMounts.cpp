@@ -9,9 +9,12 @@ namespace platform {
 namespace {
 
 int HexValue(char c) {
-    if (c >= '0' && c <= '9') return c - '0';
-    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
     return -1;
 }
 
@@ -80,7 +83,7 @@ std::optional<NetworkConnection> ParseGvfsMountName(std::string_view name) {
     std::string user;
     if (!keys["user"].empty()) {
         user = keys["domain"].empty() ? UriEscape(keys["user"])
-                                       : UriEscape(keys["domain"]) + ";" + UriEscape(keys["user"]);
+                                      : UriEscape(keys["domain"]) + ";" + UriEscape(keys["user"]);
         user += '@';
     }
     // Appended piece by piece: GCC 12 at -O3 warns falsely (-Wrestrict) on a chain of string operator+.

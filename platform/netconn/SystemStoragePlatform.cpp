@@ -36,16 +36,11 @@ void SystemStoragePlatform::CloseWindow(uint64_t id) {
     }
 }
 
-std::vector<NetworkConnection> SystemStoragePlatform::Connections() {
-    return ReadGvfsConnections(roots_.gvfsRoot);
-}
+std::vector<NetworkConnection> SystemStoragePlatform::Connections() { return ReadGvfsConnections(roots_.gvfsRoot); }
 
-std::vector<NetworkConnection> SystemStoragePlatform::MappedDrives() {
-    return ReadCifsMounts(roots_.mountInfoPath);
-}
+std::vector<NetworkConnection> SystemStoragePlatform::MappedDrives() { return ReadCifsMounts(roots_.mountInfoPath); }
 
-CommandResult SystemStoragePlatform::RunCommand(const std::vector<std::string>& argv,
-                                              std::chrono::milliseconds limit) {
+CommandResult SystemStoragePlatform::RunCommand(const std::vector<std::string>& argv, std::chrono::milliseconds limit) {
     return platform::RunCommand(argv, limit);
 }
 

@@ -52,8 +52,6 @@ bool IsOwnDirectory(const std::string& path) {
     return stat(path.c_str(), &status) == 0 && S_ISDIR(status.st_mode) && status.st_uid == geteuid();
 }
 
-bool CreateDirectory(const std::string& path) {
-    return mkdir(path.c_str(), 0755) == 0;
-}
+bool CreateDirectory(const std::string& path) { return mkdir(path.c_str(), 0755) == 0; }
 
 } // namespace platform::shell

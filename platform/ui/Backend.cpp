@@ -21,7 +21,8 @@ Backend::~Backend() = default;
 Backend* Backend::Current() { return CurrentSlot().get(); }
 
 Rect MonitorHolding(const std::vector<Rect>& monitors, Point point, const Rect& screen) {
-    const auto found = std::find_if(monitors.begin(), monitors.end(), [point](const Rect& r) { return r.Contains(point); });
+    const auto found =
+        std::find_if(monitors.begin(), monitors.end(), [point](const Rect& r) { return r.Contains(point); });
     return found == monitors.end() ? screen : *found;
 }
 

@@ -77,8 +77,7 @@ public:
     // could ever make done() hold (the headless backend with no timer and no task).
     virtual bool RunUntil(const std::function<bool()>& done) = 0;
     // Delivers message to a top-level window titled title, possibly of another process.
-    virtual bool SendToWindowTitled(const std::string& title, uint32_t message, intptr_t wParam,
-                                    intptr_t lParam) = 0;
+    virtual bool SendToWindowTitled(const std::string& title, uint32_t message, intptr_t wParam, intptr_t lParam) = 0;
 
     // Runs task on the UI loop soon, after the current event.
     void Post(std::function<void()> task);

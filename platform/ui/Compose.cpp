@@ -3,7 +3,6 @@
 #include "platform/gfx/Surface.h"
 #include "platform/ui/Window.h"
 
-
 namespace platform {
 
 void ComposeWindow(const Window& window, Surface& target, Point origin, const Rect& clip) {

@@ -65,15 +65,15 @@ enum class EventKind : uint8_t {
 // client coordinates; only the fields of the event's kind are meaningful.
 struct Event {
     EventKind kind = EventKind::MouseMove;
-    Point point;                    // mouse events
+    Point point; // mouse events
     MouseButton button = MouseButton::NoButton;
     Modifiers modifiers = kNoModifier;
-    int32_t wheelDelta = 0;         // MouseWheel: 120 per notch, positive away from the user
-    Key key = Key::Other;           // KeyDown, KeyUp
-    char32_t character = 0;         // Key::Character
-    int32_t id = 0;                 // Timer: timer ID; Command: the child's ID
-    int32_t code = 0;               // Command: BN_CLICKED, NM_CLICK, ...
-    uint32_t message = 0;           // Message: its number
+    int32_t wheelDelta = 0; // MouseWheel: 120 per notch, positive away from the user
+    Key key = Key::Other;   // KeyDown, KeyUp
+    char32_t character = 0; // Key::Character
+    int32_t id = 0;         // Timer: timer ID; Command: the child's ID
+    int32_t code = 0;       // Command: BN_CLICKED, NM_CLICK, ...
+    uint32_t message = 0;   // Message: its number
     intptr_t wParam = 0;
     intptr_t lParam = 0;
 

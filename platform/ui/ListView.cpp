@@ -174,9 +174,7 @@ void ListView::DeleteAllItems() {
     Invalidate();
 }
 
-bool ListView::IsSelected(int32_t row) const {
-    return row >= 0 && row < ItemCount() && rows_[size_t(row)].selected;
-}
+bool ListView::IsSelected(int32_t row) const { return row >= 0 && row < ItemCount() && rows_[size_t(row)].selected; }
 
 void ListView::SetSelected(int32_t row, bool selected) {
     if (row >= 0 && row < ItemCount() && rows_[size_t(row)].selected != selected) {

@@ -71,8 +71,7 @@ protected:
         Graphics g(surface);
         g.FillRect(ClientRect(), 0xFFFFFFFF);
         g.DrawText(message_, SystemFont(),
-                   {double(kMargin), double(kMargin), double(textSize_.width + 1), double(textSize_.height + 1)},
-                   kInk);
+                   {double(kMargin), double(kMargin), double(textSize_.width + 1), double(textSize_.height + 1)}, kInk);
     }
     void OnCommand(int32_t childId, int32_t code) override {
         if (childId == IDOK && code == BN_CLICKED) {

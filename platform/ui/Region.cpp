@@ -59,9 +59,8 @@ std::vector<Rect> Region::ToRects() const {
             while (x < size_.width && row[x]) {
                 ++x;
             }
-            auto same = std::find_if(open.begin(), open.end(), [&](size_t i) {
-                return rects[i].left == start && rects[i].right == x;
-            });
+            auto same = std::find_if(open.begin(), open.end(),
+                                     [&](size_t i) { return rects[i].left == start && rects[i].right == x; });
             if (same != open.end()) {
                 rects[*same].bottom = y + 1;
                 reached.push_back(*same);

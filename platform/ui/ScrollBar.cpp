@@ -23,13 +23,11 @@ struct Axis {
 };
 
 Axis AxisOf(ScrollOrientation orientation, Size size) {
-    return orientation == ScrollOrientation::Vertical ? Axis{size.height, size.width}
-                                                      : Axis{size.width, size.height};
+    return orientation == ScrollOrientation::Vertical ? Axis{size.height, size.width} : Axis{size.width, size.height};
 }
 
 Rect Span(ScrollOrientation orientation, int32_t from, int32_t to, int32_t thickness) {
-    return orientation == ScrollOrientation::Vertical ? Rect{0, from, thickness, to}
-                                                      : Rect{from, 0, to, thickness};
+    return orientation == ScrollOrientation::Vertical ? Rect{0, from, thickness, to} : Rect{from, 0, to, thickness};
 }
 
 struct TrackGeometry {
@@ -71,9 +69,7 @@ void DrawArrowGlyph(Graphics& g, ScrollOrientation orientation, const Rect& box,
 
 } // namespace
 
-int32_t MaxScrollPosition(const ScrollInfo& info) {
-    return std::max(info.min, info.max - std::max(info.page - 1, 0));
-}
+int32_t MaxScrollPosition(const ScrollInfo& info) { return std::max(info.min, info.max - std::max(info.page - 1, 0)); }
 
 ScrollBarParts LayoutScrollBar(ScrollOrientation orientation, Size size, const ScrollInfo& info,
                                int32_t shownPosition) {
@@ -88,7 +84,8 @@ ScrollBarParts LayoutScrollBar(ScrollOrientation orientation, Size size, const S
         const int32_t pos = std::clamp(shownPosition, info.min, maxPos);
         const int64_t room = g.trackLength - g.thumbLength;
         const int32_t start =
-            g.arrow + (maxPos > info.min ? int32_t(room * (int64_t(pos) - info.min) / (int64_t(maxPos) - info.min)) : 0);
+            g.arrow +
+            (maxPos > info.min ? int32_t(room * (int64_t(pos) - info.min) / (int64_t(maxPos) - info.min)) : 0);
         parts.thumb = Span(orientation, start, start + g.thumbLength, axis.thickness);
         parts.hasThumb = true;
     }
@@ -160,9 +157,7 @@ void ScrollBar::OnPaint(Surface& surface) {
     }
 }
 
-int32_t ScrollBar::Along(Point point) const {
-    return orientation_ == ScrollOrientation::Vertical ? point.y : point.x;
-}
+int32_t ScrollBar::Along(Point point) const { return orientation_ == ScrollOrientation::Vertical ? point.y : point.x; }
 
 ScrollBar::Part ScrollBar::HitTest(Point point) const {
     if (!ClientRect().Contains(point)) {

@@ -33,11 +33,9 @@ struct ScrollBarParts {
     Rect thumb;
     bool hasThumb = false;
 };
-ScrollBarParts LayoutScrollBar(ScrollOrientation orientation, Size size, const ScrollInfo& info,
-                               int32_t shownPosition);
+ScrollBarParts LayoutScrollBar(ScrollOrientation orientation, Size size, const ScrollInfo& info, int32_t shownPosition);
 // The position a thumb dragged so that it starts offset pixels into the track stands for.
-int32_t PositionFromThumbOffset(ScrollOrientation orientation, Size size, const ScrollInfo& info,
-                                int32_t offset);
+int32_t PositionFromThumbOffset(ScrollOrientation orientation, Size size, const ScrollInfo& info, int32_t offset);
 
 // A scroll bar the user clicks and drags. It tells its parent through WM_VSCROLL or
 // WM_HSCROLL (codes in Messages.h) and leaves moving the position to the parent.

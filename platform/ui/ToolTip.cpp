@@ -70,8 +70,8 @@ void ToolTip::OnPaint(Surface& surface) {
     const Rect client = ClientRect();
     g.FillRect(client, kBackground);
     g.DrawRect({0, 0, client.right - 1, client.bottom - 1}, kBorder);
-    g.DrawText(Text(), SystemFont(),
-               {double(kPadding + 1), double(kPadding), double(client.right - 2 * kPadding), 0}, kTextColor);
+    g.DrawText(Text(), SystemFont(), {double(kPadding + 1), double(kPadding), double(client.right - 2 * kPadding), 0},
+               kTextColor);
 }
 
 } // namespace platform

@@ -39,8 +39,8 @@ Window& Window::Adopt(std::unique_ptr<Window> child) {
 }
 
 std::unique_ptr<Window> Window::RemoveChild(Window& child) {
-    auto it = std::find_if(children_.begin(), children_.end(),
-                           [&](const auto& owned) { return owned.get() == &child; });
+    auto it =
+        std::find_if(children_.begin(), children_.end(), [&](const auto& owned) { return owned.get() == &child; });
     if (it == children_.end()) {
         return nullptr;
     }
@@ -338,18 +338,10 @@ intptr_t Window::Dispatch(const Event& event) {
             OnDoubleClick(event);
         }
         return 0;
-    case EventKind::MouseUp:
-        OnMouseUp(event);
-        return 0;
-    case EventKind::MouseWheel:
-        OnMouseWheel(event);
-        return 0;
-    case EventKind::MouseHover:
-        OnMouseHover(event);
-        return 0;
-    case EventKind::MouseLeave:
-        OnMouseLeave();
-        return 0;
+    case EventKind::MouseUp: OnMouseUp(event); return 0;
+    case EventKind::MouseWheel: OnMouseWheel(event); return 0;
+    case EventKind::MouseHover: OnMouseHover(event); return 0;
+    case EventKind::MouseLeave: OnMouseLeave(); return 0;
     case EventKind::KeyDown:
     case EventKind::KeyUp: {
         const Tracker self = Track();
@@ -360,12 +352,8 @@ intptr_t Window::Dispatch(const Event& event) {
         return self.Alive() && parent_ ? parent_->Dispatch(event) : 0;
     }
     case EventKind::FocusGained:
-    case EventKind::FocusLost:
-        OnFocus(event.kind == EventKind::FocusGained);
-        return 0;
-    case EventKind::CaptureLost:
-        OnCaptureLost();
-        return 0;
+    case EventKind::FocusLost: OnFocus(event.kind == EventKind::FocusGained); return 0;
+    case EventKind::CaptureLost: OnCaptureLost(); return 0;
     case EventKind::Timer:
         if (event.id == kHoverTimerId) {
             DispatchHoverTimer();
@@ -373,11 +361,8 @@ intptr_t Window::Dispatch(const Event& event) {
             OnTimer(event.id);
         }
         return 0;
-    case EventKind::Command:
-        OnCommand(event.id, event.code);
-        return 0;
-    case EventKind::Message:
-        return OnMessage(event.message, event.wParam, event.lParam);
+    case EventKind::Command: OnCommand(event.id, event.code); return 0;
+    case EventKind::Message: return OnMessage(event.message, event.wParam, event.lParam);
     }
     return 0;
 }

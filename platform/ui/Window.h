@@ -49,7 +49,9 @@ public:
     // The tree. Children are drawn and hit-tested in the order they were added
     // (later ones on top).
     template <class T>
-    T& AddChild(std::unique_ptr<T> child) { return static_cast<T&>(Adopt(std::move(child))); }
+    T& AddChild(std::unique_ptr<T> child) {
+        return static_cast<T&>(Adopt(std::move(child)));
+    }
     std::unique_ptr<Window> RemoveChild(Window& child);
     Window* Parent() const { return parent_; }
     const std::vector<std::unique_ptr<Window>>& Children() const { return children_; }
@@ -133,7 +135,10 @@ public:
     void Invalidate();
     // Paints what is invalid in this window's top level now and puts it on screen.
     void Update();
-    void Repaint() { Invalidate(); Update(); }
+    void Repaint() {
+        Invalidate();
+        Update();
+    }
     // What the window painted last, children not included; null before its first paint.
     const Surface* PaintedSurface() const { return surface_.get(); }
     // Copies the parent's painted pixels under this window to (0, 0) of target.

@@ -41,9 +41,7 @@ constexpr int kWindowHeight = 245;
 // Pixels cut from each side of rows 0 to 3: the rounded top corners of the window.
 constexpr int kCornerCut[] = {5, 3, 2, 1};
 
-void SetColor(cairo_t* cr, Rgb c, double alpha = 1.0) {
-    cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha);
-}
+void SetColor(cairo_t* cr, Rgb c, double alpha = 1.0) { cairo_set_source_rgba(cr, c.r, c.g, c.b, alpha); }
 
 void VerticalGradient(cairo_t* cr, double y0, double y1, Rgb top, Rgb bottom) {
     cairo_pattern_t* pattern = cairo_pattern_create_linear(0, y0, 0, y1);
@@ -82,7 +80,8 @@ struct Canvas {
     cairo_t* cr;
     int scale;
     Canvas(int w, int h, int scale = 1)
-        : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w * scale, h * scale)), cr(cairo_create(surface)),
+        : surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w * scale, h * scale)),
+          cr(cairo_create(surface)),
           scale(scale) {
         cairo_scale(cr, scale, scale);
     }
@@ -103,9 +102,7 @@ bool SavePng(const Canvas& canvas, const std::string& path) {
     return true;
 }
 
-bool InCutCorner(int x, int y) {
-    return y < 4 && (x < kCornerCut[y] || x >= kWindowWidth - kCornerCut[y]);
-}
+bool InCutCorner(int x, int y) { return y < 4 && (x < kCornerCut[y] || x >= kWindowWidth - kCornerCut[y]); }
 
 void DrawBackground(cairo_t* cr) {
     VerticalGradient(cr, 0, kWindowHeight, kBodyTop, kBodyBottom);
@@ -260,14 +257,10 @@ struct ButtonLook {
 
 ButtonLook LookOf(State state) {
     switch (state) {
-    case State::Normal:
-        return {FromBytes(40, 122, 186), FromBytes(26, 96, 154), FromBytes(12, 52, 90), 0.28, 0};
-    case State::Hover:
-        return {FromBytes(58, 144, 206), FromBytes(36, 114, 176), FromBytes(18, 72, 120), 0.40, 0};
-    case State::Pressed:
-        return {FromBytes(16, 64, 104), FromBytes(24, 84, 134), FromBytes(8, 36, 62), 0, 0.30};
-    case State::Disabled:
-        break;
+    case State::Normal: return {FromBytes(40, 122, 186), FromBytes(26, 96, 154), FromBytes(12, 52, 90), 0.28, 0};
+    case State::Hover: return {FromBytes(58, 144, 206), FromBytes(36, 114, 176), FromBytes(18, 72, 120), 0.40, 0};
+    case State::Pressed: return {FromBytes(16, 64, 104), FromBytes(24, 84, 134), FromBytes(8, 36, 62), 0, 0.30};
+    case State::Disabled: break;
     }
     return {FromBytes(106, 128, 149), FromBytes(94, 114, 133), FromBytes(70, 88, 106), 0.10, 0};
 }
@@ -294,8 +287,7 @@ void DrawButtonState(cairo_t* cr, double x, State state) {
 
 // --- contact sheet -----------------------------------------------------------------
 
-void Label(cairo_t* cr, double x, double y, const char* text, Rgb color = FromBytes(40, 48, 58),
-           double size = 12) {
+void Label(cairo_t* cr, double x, double y, const char* text, Rgb color = FromBytes(40, 48, 58), double size = 12) {
     cairo_select_font_face(cr, "DejaVu Sans", CAIRO_FONT_SLANT_NORMAL, CAIRO_FONT_WEIGHT_NORMAL);
     cairo_set_font_size(cr, size);
     SetColor(cr, color);
@@ -312,8 +304,8 @@ void CenteredLabel(cairo_t* cr, double cx, double y, const char* text, Rgb color
 }
 
 // Draws the source rectangle (sx, sy, w, h) of an image at (x, y), scaled.
-void Blit(cairo_t* cr, cairo_surface_t* image, double sx, double sy, double w, double h, double x,
-          double y, double scale = 1) {
+void Blit(cairo_t* cr, cairo_surface_t* image, double sx, double sy, double w, double h, double x, double y,
+          double scale = 1) {
     cairo_save(cr);
     cairo_rectangle(cr, x, y, w * scale, h * scale);
     cairo_clip(cr);
@@ -347,8 +339,8 @@ struct Images {
 };
 
 // The main window as the layout puts it together, for judging the art in place.
-void DrawMockWindow(cairo_t* cr, const Images& im, double ox, double oy, State loginState,
-                    State closeState, bool searching) {
+void DrawMockWindow(cairo_t* cr, const Images& im, double ox, double oy, State loginState, State closeState,
+                    bool searching) {
     cairo_save(cr);
     cairo_translate(cr, ox, oy);
     Blit(cr, im.background, 0, 0, kWindowWidth, kWindowHeight, 0, 0);
@@ -388,8 +380,7 @@ void DrawMockWindow(cairo_t* cr, const Images& im, double ox, double oy, State l
     for (int i = 0; i < 3; ++i) {
         const double pressedShift = states[i] == State::Pressed ? 1 : 0;
         Blit(cr, im.button, 79 * int(states[i]), 0, 79, 23, buttons[i], 210);
-        CenteredLabel(cr, buttons[i] + 39.5 + pressedShift, 226 + pressedShift, captions[i],
-                      kLightText, 11);
+        CenteredLabel(cr, buttons[i] + 39.5 + pressedShift, 226 + pressedShift, captions[i], kLightText, 11);
     }
     cairo_restore(cr);
 }
@@ -432,8 +423,10 @@ bool WriteContactSheet(const Images& im, const std::string& path) {
         CenteredLabel(cr, 20 + 158 * i + 79, 424, stateNames[i], FromBytes(90, 98, 110), 11);
     Label(cr, 680, 350, "SearchDevice_BlackGround.png  328 x 245 (x0.5)");
     Blit(cr, im.background, 0, 0, kWindowWidth, kWindowHeight, 680, 360, 0.5);
-    Label(cr, 20, 470, "The window mask (SearchDevice_BlackGround.bmp) cuts 5, 3, 2 and 1 pixels "
-                       "from each top corner in rows 0 to 3.", FromBytes(90, 98, 110), 11);
+    Label(cr, 20, 470,
+          "The window mask (SearchDevice_BlackGround.bmp) cuts 5, 3, 2 and 1 pixels "
+          "from each top corner in rows 0 to 3.",
+          FromBytes(90, 98, 110), 11);
     return SavePng(sheet, path);
 }
 
@@ -466,9 +459,13 @@ int main(int argc, char** argv) {
             DrawButtonState(button->cr, 79 * int(state), state);
         }
         const std::string suffix = scale == 1 ? ".png" : "@2x.png";
-        for (auto& [canvas, name] :
-             {std::pair{&background, "SearchDevice_BlackGround"}, {&brush, "Brush"}, {&logo, "logo"},
-              {&header, "headerbackground"}, {&headerClip, "headerclip"}, {&close, "close"}, {&button, "ButtonMax"}}) {
+        for (auto& [canvas, name] : {std::pair{&background, "SearchDevice_BlackGround"},
+                                     {&brush, "Brush"},
+                                     {&logo, "logo"},
+                                     {&header, "headerbackground"},
+                                     {&headerClip, "headerclip"},
+                                     {&close, "close"},
+                                     {&button, "ButtonMax"}}) {
             ok = SavePng(**canvas, dir + "/" + name + suffix) && ok;
             if (scale == 1)
                 oneX.push_back(std::move(*canvas));
@@ -476,7 +473,7 @@ int main(int argc, char** argv) {
     }
     const Canvas &background = *oneX[0], &brush = *oneX[1], &logo = *oneX[2], &header = *oneX[3],
                  &headerClip = *oneX[4], &close = *oneX[5], &button = *oneX[6];
-    const Images images{background.surface, brush.surface, logo.surface, header.surface,
+    const Images images{background.surface, brush.surface, logo.surface,  header.surface,
                         headerClip.surface, close.surface, button.surface};
     ok = WriteContactSheet(images, argv[2]) && ok;
     return ok ? 0 : 1;

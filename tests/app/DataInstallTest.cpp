@@ -81,9 +81,12 @@ TEST_F(DataInstall, TheLayoutFollowsTheLanguage) {
         int layout;
     };
     const Case cases[] = {
-        {"zh_TW.UTF-8", resources::LayoutTraditionalChinese}, {"zh_CN.UTF-8", resources::LayoutSimplifiedChinese},
-        {"zh_HK.UTF-8", resources::LayoutSimplifiedChinese},  {"zh_MO.UTF-8", resources::LayoutSimplifiedChinese},
-        {"zh_SG.UTF-8", resources::LayoutSimplifiedChinese},  {"en_US.UTF-8", resources::LayoutEnglish},
+        {"zh_TW.UTF-8", resources::LayoutTraditionalChinese},
+        {"zh_CN.UTF-8", resources::LayoutSimplifiedChinese},
+        {"zh_HK.UTF-8", resources::LayoutSimplifiedChinese},
+        {"zh_MO.UTF-8", resources::LayoutSimplifiedChinese},
+        {"zh_SG.UTF-8", resources::LayoutSimplifiedChinese},
+        {"en_US.UTF-8", resources::LayoutEnglish},
         {"fr_FR.UTF-8", resources::LayoutEnglish},
     };
     for (const Case& c : cases) {

@@ -90,13 +90,13 @@ int main(int argc, char** argv) {
 
     int count = 0, ordering = 0;
     XRectangle* rects = XShapeGetRectangles(d, w, ShapeBounding, &count, &ordering);
-    const bool shaped = rects && !(count == 1 && rects[0].x == 0 && rects[0].y == 0 &&
-                                   rects[0].width == a.width && rects[0].height == a.height);
+    const bool shaped = rects && !(count == 1 && rects[0].x == 0 && rects[0].y == 0 && rects[0].width == a.width &&
+                                   rects[0].height == a.height);
     std::printf("%d %d %d %d %s\n", x, y, a.width, a.height, shaped ? "shaped" : "rectangular");
 
     if (argc == 3) {
-        XImage* image = XGetImage(d, DefaultRootWindow(d), x, y, unsigned(a.width), unsigned(a.height), AllPlanes,
-                                  ZPixmap);
+        XImage* image =
+            XGetImage(d, DefaultRootWindow(d), x, y, unsigned(a.width), unsigned(a.height), AllPlanes, ZPixmap);
         platform::Surface surface(a.width, a.height);
         {
             platform::Graphics g(surface);

@@ -9,10 +9,14 @@ TEST(UiLanguage, OnlyTaiwanGetsTraditionalChinese) {
         UiLanguage expected;
     };
     const Case cases[] = {
-        {1028, UiLanguage::TraditionalChinese}, {2052, UiLanguage::SimplifiedChinese},
-        {3076, UiLanguage::SimplifiedChinese},  {4100, UiLanguage::SimplifiedChinese},
-        {5124, UiLanguage::SimplifiedChinese},  {1033, UiLanguage::English},
-        {1031, UiLanguage::English},            {0, UiLanguage::English},
+        {1028, UiLanguage::TraditionalChinese},
+        {2052, UiLanguage::SimplifiedChinese},
+        {3076, UiLanguage::SimplifiedChinese},
+        {4100, UiLanguage::SimplifiedChinese},
+        {5124, UiLanguage::SimplifiedChinese},
+        {1033, UiLanguage::English},
+        {1031, UiLanguage::English},
+        {0, UiLanguage::English},
     };
     for (const Case& c : cases)
         EXPECT_EQ(UiLanguageFor(c.language), c.expected) << c.language;

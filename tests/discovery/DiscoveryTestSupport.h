@@ -20,23 +20,23 @@ namespace testnet {
 // Collects what FindDeviceCallback receives; the callback is a plain
 // function, so one recorder is current at a time.
 class FoundDevices {
- public:
-  FoundDevices();
-  ~FoundDevices();
-  static int Callback(const DeviceEntry* entry, int handle);
+public:
+    FoundDevices();
+    ~FoundDevices();
+    static int Callback(const DeviceEntry* entry, int handle);
 
-  // Waits until at least count entries have arrived.
-  bool WaitFor(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(3));
-  // Waits until an entry with this identifier has arrived.
-  bool WaitForId(const std::string& id, std::chrono::milliseconds limit = std::chrono::seconds(3));
-  std::vector<DeviceEntry> Entries();
-  std::vector<int> Handles();
+    // Waits until at least count entries have arrived.
+    bool WaitFor(std::size_t count, std::chrono::milliseconds limit = std::chrono::seconds(3));
+    // Waits until an entry with this identifier has arrived.
+    bool WaitForId(const std::string& id, std::chrono::milliseconds limit = std::chrono::seconds(3));
+    std::vector<DeviceEntry> Entries();
+    std::vector<int> Handles();
 
- private:
-  std::mutex lock;
-  std::condition_variable changed;
-  std::vector<DeviceEntry> entries;
-  std::vector<int> handles;
+private:
+    std::mutex lock;
+    std::condition_variable changed;
+    std::vector<DeviceEntry> entries;
+    std::vector<int> handles;
 };
 
 // An entry with these texts, as a worker would report it.
@@ -46,10 +46,10 @@ DeviceEntry Device(const std::string& id, const std::string& ip, const std::stri
 // A worker of its own, carrying search, started on address:port and
 // handing what it accepts to FoundDevices::Callback.
 struct SearchWorker {
-  SearchWorker(std::unique_ptr<Search> search, const std::string& address, int port, bool retry = false);
-  boost::asio::io_context io;
-  std::unique_ptr<Search> search;
-  CSearchDeviceThread worker;
+    SearchWorker(std::unique_ptr<Search> search, const std::string& address, int port, bool retry = false);
+    boost::asio::io_context io;
+    std::unique_ptr<Search> search;
+    CSearchDeviceThread worker;
 };
 
 // Sends bytes from a fresh socket (bound to from, port 0 when empty) to to:port.
@@ -60,13 +60,13 @@ std::string BroadcastReply(const std::string& text, int kind = 1, int opcode = 1
 
 // A temporary log file switched on for the test's lifetime.
 class ScopedLog {
- public:
-  ScopedLog();
-  ~ScopedLog();
-  std::string Text() const;
+public:
+    ScopedLog();
+    ~ScopedLog();
+    std::string Text() const;
 
- private:
-  std::string path;
+private:
+    std::string path;
 };
 
-}  // namespace testnet
+} // namespace testnet

@@ -16,11 +16,12 @@ bool EnterPrivateNetwork(std::string& why);
 // Runs "ip ARGS..." inside the private namespace; true on exit status 0.
 bool RunIp(const std::vector<std::string>& arguments);
 
-}  // namespace testnet
+} // namespace testnet
 
 // Skips the current test with a visible message when no namespace is possible.
-#define REQUIRE_PRIVATE_NETWORK()                                  \
-  do {                                                             \
-    std::string why_;                                              \
-    if (!testnet::EnterPrivateNetwork(why_)) GTEST_SKIP() << why_; \
-  } while (false)
+#define REQUIRE_PRIVATE_NETWORK()                \
+    do {                                         \
+        std::string why_;                        \
+        if (!testnet::EnterPrivateNetwork(why_)) \
+            GTEST_SKIP() << why_;                \
+    } while (false)

@@ -79,7 +79,8 @@ TEST(ParseRect, WritesFieldByFieldAsItGoes) {
         {"1,2,3,4,5", {1, 2, 4, 6}},
         // Edges saturate instead of overflowing.
         {"2147483647,0,2147483647,5", {2147483647, 0, 2147483647, 5}},
-        {"-2147483648,-2147483648,-1,-99999999999", {-2147483647 - 1, -2147483647 - 1, -2147483647 - 1, -2147483647 - 1}},
+        {"-2147483648,-2147483648,-1,-99999999999",
+         {-2147483647 - 1, -2147483647 - 1, -2147483647 - 1, -2147483647 - 1}},
     };
     for (const Case& c : cases) {
         Rect rect = kUntouched;
@@ -95,13 +96,8 @@ TEST(ParseOffset, WritesBothOrNothing) {
         Point expected;
     };
     const Case cases[] = {
-        {"13,2", {13, 2}},
-        {"0,6", {0, 6}},
-        {"4,", {4, 0}},
-        {",", {0, 0}},
-        {"1,2,3", {1, 2}},
-        {"5", kUntouched},
-        {"", kUntouched},
+        {"13,2", {13, 2}}, {"0,6", {0, 6}},   {"4,", {4, 0}},   {",", {0, 0}},
+        {"1,2,3", {1, 2}}, {"5", kUntouched}, {"", kUntouched},
     };
     for (const Case& c : cases) {
         Point point = kUntouched;

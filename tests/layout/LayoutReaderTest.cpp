@@ -21,13 +21,23 @@ std::string Element(const std::string& name, const Attributes& attributes, const
 
 // A complete CtrlInfo; `changes` replaces values, `omit` leaves attributes out.
 std::string Ctrl(int id, const Attributes& changes = {}, const std::set<std::string>& omit = {}) {
-    Attributes attributes{
-        {"CtrlID", std::to_string(id)}, {"CtrlBGPath", "\\Pic\\b.png"}, {"CtrlBGStatusCount", "4"},
-        {"CtrlBGColor", "1,2,3"}, {"CtrlBorderColor", "4,5,6"}, {"CtrlPaintMode", "4"},
-        {"CtrlClass", "StandardButton"}, {"CtrlStyle", "WS_CHILD|WS_VISIBLE"}, {"CtrlPosType", "3"},
-        {"CtrlPos", "1,2,3,4"}, {"CtrlShow", "5"}, {"CtrlText", "text " + std::to_string(id)},
-        {"CtrlTextOffSet", "7,8"}, {"CtrlTextColor", "9,10,11"}, {"CtrlFont", "Sans"},
-        {"CtrlFontSize", "12"}, {"CtrlDiscrip", "about " + std::to_string(id)}};
+    Attributes attributes{{"CtrlID", std::to_string(id)},
+                          {"CtrlBGPath", "\\Pic\\b.png"},
+                          {"CtrlBGStatusCount", "4"},
+                          {"CtrlBGColor", "1,2,3"},
+                          {"CtrlBorderColor", "4,5,6"},
+                          {"CtrlPaintMode", "4"},
+                          {"CtrlClass", "StandardButton"},
+                          {"CtrlStyle", "WS_CHILD|WS_VISIBLE"},
+                          {"CtrlPosType", "3"},
+                          {"CtrlPos", "1,2,3,4"},
+                          {"CtrlShow", "5"},
+                          {"CtrlText", "text " + std::to_string(id)},
+                          {"CtrlTextOffSet", "7,8"},
+                          {"CtrlTextColor", "9,10,11"},
+                          {"CtrlFont", "Sans"},
+                          {"CtrlFontSize", "12"},
+                          {"CtrlDiscrip", "about " + std::to_string(id)}};
     for (const auto& [key, value] : changes)
         attributes[key] = value;
     for (const std::string& key : omit)
@@ -37,9 +47,14 @@ std::string Ctrl(int id, const Attributes& changes = {}, const std::set<std::str
 
 std::string Group(const std::string& body, const std::string& name = "Standard") {
     return Element(name,
-                   {{"DialogBGPath", "\\Tools\\Picture\\bg.png"}, {"DialogBGColor", "255,255,255"},
-                    {"DlgPaintMode", "8"}, {"DlgTextOffSet", "1,2"}, {"DlgTextColor", "6,65,105"},
-                    {"DialogFont", "宋体"}, {"DialogFontSize", "12"}, {"DialogPos", "0,0,328,245"}},
+                   {{"DialogBGPath", "\\Tools\\Picture\\bg.png"},
+                    {"DialogBGColor", "255,255,255"},
+                    {"DlgPaintMode", "8"},
+                    {"DlgTextOffSet", "1,2"},
+                    {"DlgTextColor", "6,65,105"},
+                    {"DialogFont", "宋体"},
+                    {"DialogFontSize", "12"},
+                    {"DialogPos", "0,0,328,245"}},
                    body.empty() ? " " : body);
 }
 
@@ -160,8 +175,8 @@ TEST_F(LayoutReader, DialogIdIsReadAsANumber) {
 }
 
 TEST_F(LayoutReader, OtherDialogsAreSkippedWhole) {
-    ASSERT_TRUE(Read(Document(Dialog("202", "other", Group(Ctrl(1)) + String("A", "a")) +
-                              Dialog("201", "mine", String("B", "b")))));
+    ASSERT_TRUE(Read(
+        Document(Dialog("202", "other", Group(Ctrl(1)) + String("A", "a")) + Dialog("201", "mine", String("B", "b")))));
     EXPECT_EQ(info_.DialogText, "mine");
     EXPECT_TRUE(info_.ctrlInfoMap.empty());
     EXPECT_EQ(info_.stringInfoMap, (StringInfoMap{{"B", "b"}}));
@@ -235,9 +250,10 @@ TEST_F(LayoutReader, EveryVisitedElementNeedsItsAttributes) {
     const Case cases[] = {
         {"DialogID on another dialog", Document("<DialogInfo DialogText=\"x\" DialogDiscrip=\"y\"/>")},
         {"DialogDiscrip", Document("<DialogInfo DialogID=\"201\" DialogText=\"x\"/>")},
-        {"DialogPos", Document(Dialog("201", "t", "<Standard DialogBGPath=\"\" DialogBGColor=\"\" DlgPaintMode=\"\" "
-                                                  "DlgTextOffSet=\"\" DlgTextColor=\"\" DialogFont=\"\" "
-                                                  "DialogFontSize=\"\"/>"))},
+        {"DialogPos", Document(Dialog("201", "t",
+                                      "<Standard DialogBGPath=\"\" DialogBGColor=\"\" DlgPaintMode=\"\" "
+                                      "DlgTextOffSet=\"\" DlgTextColor=\"\" DialogFont=\"\" "
+                                      "DialogFontSize=\"\"/>"))},
         {"CtrlID", Document(Dialog("201", "t", Group(Ctrl(1, {}, {"CtrlID"}))))},
         {"StringValue", Document(Dialog("201", "t", "<StringInfo StringID=\"A\"/>"))},
     };
@@ -251,10 +267,12 @@ TEST_F(LayoutReader, EveryVisitedElementNeedsItsAttributes) {
 }
 
 TEST_F(LayoutReader, AMalformedValueDoesNotInheritThePreviousControl) {
-    ASSERT_TRUE(Read(Document(Dialog(
-        "201", "t",
-        Group(Ctrl(1) + Ctrl(2, {{"CtrlBGColor", "1"}, {"CtrlBorderColor", ""}, {"CtrlPos", "5"},
-                                 {"CtrlTextColor", "9,9"}, {"CtrlTextOffSet", "x"}}))))));
+    ASSERT_TRUE(Read(Document(Dialog("201", "t",
+                                     Group(Ctrl(1) + Ctrl(2, {{"CtrlBGColor", "1"},
+                                                              {"CtrlBorderColor", ""},
+                                                              {"CtrlPos", "5"},
+                                                              {"CtrlTextColor", "9,9"},
+                                                              {"CtrlTextOffSet", "x"}}))))));
     const CtrlInfo& second = info_.ctrlInfoMap.at(2);
     EXPECT_EQ(second.CtrlBGColor, "1");
     EXPECT_EQ(second.CtrlBGColorRgb, 0u);

@@ -536,15 +536,16 @@ TEST_F(MainWindow, StateDumpShowsWhatTheUserSees) {
     table.AddOrUpdateDevice(Entry(B));
     backend.Advance(1s);
     List().SetSelected(1, true);
-    EXPECT_EQ(DescribeDialog(*dialog), "title Nimbrel\n"
-                                       "size 328x245\n"
-                                       "hint shown Searching for devices, please wait 9s...\n"
-                                       "control 2103 shown enabled\n"
-                                       "control 2107 shown disabled\n"
-                                       "control 2108 shown disabled\n"
-                                       "control 2109 shown disabled\n"
-                                       "row nas-b\t192.168.1.21\tNAS-200\n"
-                                       "row nas-a\t192.168.1.20\tNAS-100\tselected\n");
+    EXPECT_EQ(DescribeDialog(*dialog),
+              "title Nimbrel\n"
+              "size 328x245\n"
+              "hint shown Searching for devices, please wait 9s...\n"
+              "control 2103 shown enabled\n"
+              "control 2107 shown disabled\n"
+              "control 2108 shown disabled\n"
+              "control 2109 shown disabled\n"
+              "row nas-b\t192.168.1.21\tNAS-200\n"
+              "row nas-a\t192.168.1.20\tNAS-100\tselected\n");
     const std::string path = temp.File("state");
     ASSERT_TRUE(WriteStateFile(path, "one\n"));
     ASSERT_TRUE(WriteStateFile(path, "two\n"));

@@ -118,8 +118,7 @@ TEST_F(StorageAccessNeighbours, ABusyShareIsReportedAndTheServerIsNotOpenedOverI
     platform_.results["umount"] = {true, true, 32, "umount: /mnt/nas: target is busy."};
     const StorageOutcome outcome = OpenDeviceStorage(platform_, "192.168.1.20");
     EXPECT_FALSE(outcome.opened);
-    EXPECT_EQ(outcome.refusedDisconnects,
-              std::vector<std::string>{"/mnt/nas (umount: /mnt/nas: target is busy.)"});
+    EXPECT_EQ(outcome.refusedDisconnects, std::vector<std::string>{"/mnt/nas (umount: /mnt/nas: target is busy.)"});
     EXPECT_EQ(platform_.Steps().back(), (platform::RecordingStoragePlatform::Step{"run", "umount", "/mnt/nas"}));
 }
 
@@ -141,13 +140,12 @@ TEST_F(StorageAccessRun, LongShareNamesStaySingleArguments) {
 
 TEST_F(StorageAccessRun, WhenTheDesktopCannotOpenSmbTheFileManagersAreTriedInTurn) {
     const std::string path = "smb://192.168.1.20/";
-    platform_.results["xdg-open"] = {true, true, 3, ""}; // nothing registered for smb://
+    platform_.results["xdg-open"] = {true, true, 3, ""};    // nothing registered for smb://
     platform_.results["nautilus"] = {false, false, -1, ""}; // not installed
     platform_.results["nemo"] = {true, true, 1, "cannot open"};
-    EXPECT_EQ(Run("192.168.1.20"), (Steps{{"run", "xdg-open", path},
-                                          {"run", "nautilus", path},
-                                          {"run", "nemo", path},
-                                          {"run", "caja", path}}));
+    EXPECT_EQ(
+        Run("192.168.1.20"),
+        (Steps{{"run", "xdg-open", path}, {"run", "nautilus", path}, {"run", "nemo", path}, {"run", "caja", path}}));
 
     // Nothing takes it: every file manager was asked, and the outcome says so.
     platform::RecordingStoragePlatform none;

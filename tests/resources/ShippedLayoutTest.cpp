@@ -18,10 +18,10 @@ struct Variant {
     const char* dialogText;
     const char* dialogDiscrip;
     const char* dlgTextColor;
-    const char* titlePos;          // 2102
-    const char* listText;          // 2104 and 2105
-    const char* hintPos;           // 2106
-    const char* hintText;          // 2106
+    const char* titlePos; // 2102
+    const char* listText; // 2104 and 2105
+    const char* hintPos;  // 2106
+    const char* hintText; // 2106
     std::array<const char*, 3> buttons;
     std::array<const char*, 9> ctrlDiscrip;
     // Name, address and type columns; waiting message; nothing found; failed disconnect,
@@ -29,30 +29,50 @@ struct Variant {
     std::array<const char*, 8> strings;
 };
 
-const char* const kSimplifiedDiscrip[] = {"LOG图片显示", "对话框标题栏", "关闭按钮", "设备列表标题", "设备列表栏",
-                                         "刷新设备提示信息", "登陆按钮", "刷新按钮", "我的存储按钮"};
+const char* const kSimplifiedDiscrip[] = {"LOG图片显示",      "对话框标题栏", "关闭按钮", "设备列表标题", "设备列表栏",
+                                          "刷新设备提示信息", "登陆按钮",     "刷新按钮", "我的存储按钮"};
 
 const Variant kVariants[] = {
-    {150, "Search Device", "Search Device Windows", "244,245,247", "30,4,270,25", "Device List", "10,194,280,15",
-     "Searching for devices, please wait\u2026", {"Log In", "Refresh", "My Storage"},
-     {"LOG Image Show", "Dialog Title", "Close Button", "Device List Title", "Device List Show", "",
-      "Log In Button", "Refresh Button", "My Storage Button"},
+    {150,
+     "Search Device",
+     "Search Device Windows",
+     "244,245,247",
+     "30,4,270,25",
+     "Device List",
+     "10,194,280,15",
+     "Searching for devices, please wait\u2026",
+     {"Log In", "Refresh", "My Storage"},
+     {"LOG Image Show", "Dialog Title", "Close Button", "Device List Title", "Device List Show", "", "Log In Button",
+      "Refresh Button", "My Storage Button"},
      {"Host Name", "IP Address", "Device Type", "Searching for devices, please wait ",
       "No device found. Check cable and firewall.",
       "Could not disconnect %1. Close the programs that use it and try again.",
       "No program on this computer could open %1. Install gvfs-backends and a file manager such as Nautilus or Thunar.",
       "Could not start %1. Install xdg-utils."}},
-    {149, "Nimbrel", "搜索工具窗口", "6,65,105", "30,4,200,25", "设备列表", "10,194,224,15",
-     "正在刷新设备列表，请等待……", {"登录", "刷新", "我的存储"},
-     {kSimplifiedDiscrip[0], kSimplifiedDiscrip[1], kSimplifiedDiscrip[2], kSimplifiedDiscrip[3],
-      kSimplifiedDiscrip[4], kSimplifiedDiscrip[5], kSimplifiedDiscrip[6], kSimplifiedDiscrip[7],
-      kSimplifiedDiscrip[8]},
+    {149,
+     "Nimbrel",
+     "搜索工具窗口",
+     "6,65,105",
+     "30,4,200,25",
+     "设备列表",
+     "10,194,224,15",
+     "正在刷新设备列表，请等待……",
+     {"登录", "刷新", "我的存储"},
+     {kSimplifiedDiscrip[0], kSimplifiedDiscrip[1], kSimplifiedDiscrip[2], kSimplifiedDiscrip[3], kSimplifiedDiscrip[4],
+      kSimplifiedDiscrip[5], kSimplifiedDiscrip[6], kSimplifiedDiscrip[7], kSimplifiedDiscrip[8]},
      {"主机名称", "IP地址", "设备类型", "正在刷新设备列表，请等待 ", "未找到设备。请检查网线和防火墙。",
       "无法断开 %1。请关闭正在使用它的程序后重试。",
       "本机没有能打开 %1 的程序。请安装 gvfs-backends 和文件管理器（如 Nautilus 或 Thunar）。",
       "无法启动 %1。请安装 xdg-utils。"}},
-    {151, "搜尋裝置", "搜索工具窗口", "244,245,247", "30,4,200,25", "裝置清單", "10,194,280,15",
-     "正在重新整理裝置清單，請稍候……", {"登入", "重新整理", "我的儲存空間"},
+    {151,
+     "搜尋裝置",
+     "搜索工具窗口",
+     "244,245,247",
+     "30,4,200,25",
+     "裝置清單",
+     "10,194,280,15",
+     "正在重新整理裝置清單，請稍候……",
+     {"登入", "重新整理", "我的儲存空間"},
      {kSimplifiedDiscrip[0], kSimplifiedDiscrip[1], "關閉按钮", kSimplifiedDiscrip[3], kSimplifiedDiscrip[4],
       kSimplifiedDiscrip[5], kSimplifiedDiscrip[6], kSimplifiedDiscrip[7], kSimplifiedDiscrip[8]},
      {"主機名稱", "IP位址", "裝置型號", "正在重新整理裝置清單，請稍候 ", "找不到裝置。請檢查網路線和防火牆。",
@@ -82,7 +102,7 @@ DialogInfo Expected(const Variant& v, const std::string& base) {
     info.DialogPos = {0, 0, 328, 245};
     info.DlgTextColor = v.dlgTextColor;
     info.DlgTextColorRgb = std::string(v.dlgTextColor) == "6,65,105" ? platform::MakeColorRef(6, 65, 105)
-                                                                      : platform::MakeColorRef(244, 245, 247);
+                                                                     : platform::MakeColorRef(244, 245, 247);
     info.DialogFont = "宋体";
     info.DialogFontSize = 12;
 
@@ -124,7 +144,7 @@ DialogInfo Expected(const Variant& v, const std::string& base) {
         ctrl.CtrlDiscrip = v.ctrlDiscrip[i];
         ctrl.CtrlText = row.text;
         ctrl.CtrlTextColor = row.darkText ? "6,65,105" : row.id == 2101 ? "255,255,255" : "244,245,247";
-        ctrl.CtrlTextColorRgb = row.darkText ? platform::MakeColorRef(6, 65, 105)
+        ctrl.CtrlTextColorRgb = row.darkText     ? platform::MakeColorRef(6, 65, 105)
                                 : row.id == 2101 ? 0x00FFFFFF
                                                  : platform::MakeColorRef(244, 245, 247);
         ctrl.CtrlTextOffSet = row.offset;

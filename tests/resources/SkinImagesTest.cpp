@@ -163,7 +163,8 @@ TEST(SkinImages, TheMaskIsA24BitBitmapKeyedAtTheTopCornersOnly) {
 TEST(SkinImages, TheBackgroundIsTransparentWhereTheMaskCuts) {
     Surface background = Decode(resources::BackgroundImage);
     const auto alphaAt = [&](int x, int y) {
-        const auto* row = cairo_image_surface_get_data(background.get()) + y * cairo_image_surface_get_stride(background.get());
+        const auto* row =
+            cairo_image_surface_get_data(background.get()) + y * cairo_image_surface_get_stride(background.get());
         return reinterpret_cast<const uint32_t*>(row)[x] >> 24;
     };
     EXPECT_EQ(alphaAt(0, 0), 0u);

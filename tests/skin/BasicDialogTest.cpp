@@ -96,9 +96,8 @@ TEST_F(DialogTest, OnlyTheTop35RowsOfTheMaskCut) {
         EXPECT_TRUE(region.Contains({x, 35})) << x;
     }
     // A key run that reaches the mask's right edge is cut up to it.
-    const std::string edge = skin::test::WritePng(temp, "edge.png", {6, 1}, [&](int32_t x, int32_t) {
-        return x >= 4 ? key : 0xFFFFFFFF;
-    });
+    const std::string edge =
+        skin::test::WritePng(temp, "edge.png", {6, 1}, [&](int32_t x, int32_t) { return x >= 4 ? key : 0xFFFFFFFF; });
     const platform::Region edged = MaskRegion(platform::Image::Load(edge), {10, 2});
     EXPECT_TRUE(edged.Contains({3, 0}));
     EXPECT_FALSE(edged.Contains({4, 0}));
@@ -152,9 +151,9 @@ TEST_F(DialogTest, CaptionBandDragsFromTheWindowAndItsDisplayControls) {
         bool drags;
     };
     const Case cases[] = {
-        {{320, 27}, true},  {{320, 28}, false}, // the window's own background
-        {{150, 27}, true},  {{150, 28}, false}, // over the title control
-        {{15, 10}, true},                       // over the logo
+        {{320, 27}, true}, {{320, 28}, false}, // the window's own background
+        {{150, 27}, true}, {{150, 28}, false}, // over the title control
+        {{15, 10}, true},                      // over the logo
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.at.x << "," << c.at.y);

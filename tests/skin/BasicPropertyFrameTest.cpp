@@ -64,10 +64,14 @@ TEST_F(PropertyFrameTest, LayersPaintInOrderForEveryMode) {
 
         // The top layer present wins; with none the fresh surface stays transparent.
         auto expect = [&](bool image, bool border, bool inside) -> Argb {
-            if (image && (mode & PaintBGImage)) return kImage;
-            if (border && (mode & PaintBorder)) return kBorder;
-            if (inside && (mode & PaintBGColor)) return kFill;
-            if (mode & PaintParentBG) return kParent;
+            if (image && (mode & PaintBGImage))
+                return kImage;
+            if (border && (mode & PaintBorder))
+                return kBorder;
+            if (inside && (mode & PaintBGColor))
+                return kFill;
+            if (mode & PaintParentBG)
+                return kParent;
             return 0;
         };
         EXPECT_EQ(shot.Pixel(0, 0), expect(true, true, true));   // border under opaque image
@@ -86,7 +90,8 @@ TEST_F(PropertyFrameTest, BorderCoversTheOutermostRing) {
     child.SetBorderColor(platform::MakeColorRef(255, 0, 0));
     child.SetBGColor(platform::MakeColorRef(0, 255, 0));
     const platform::Surface shot = backend.Snapshot(child);
-    for (const platform::Point p : {platform::Point{0, 0}, {78, 0}, {0, 22}, {78, 22}, {40, 0}, {78, 11}, {0, 11}, {40, 22}}) {
+    for (const platform::Point p :
+         {platform::Point{0, 0}, {78, 0}, {0, 22}, {78, 22}, {40, 0}, {78, 11}, {0, 11}, {40, 22}}) {
         EXPECT_EQ(shot.Pixel(p.x, p.y), kBorder) << p.x << "," << p.y;
     }
     for (const platform::Point p : {platform::Point{1, 1}, {77, 21}, {40, 11}}) {

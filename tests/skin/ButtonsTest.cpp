@@ -28,25 +28,16 @@ TEST(ButtonSliceTables, EveryRowPicksItsSlice) {
         int32_t standard, checkBox;
     };
     const Case cases[] = {
-        {2, false, false, false, true, 1, 1},
-        {2, true, true, true, false, 0, 0},
+        {2, false, false, false, true, 1, 1},    {2, true, true, true, false, 0, 0},
         {4, true, true, true, false, 3, -1}, // disabled under the pointer
-        {4, false, true, true, false, 2, -1},
-        {4, false, false, true, false, 1, -1},
-        {4, false, false, false, false, 0, -1},
-        {4, false, false, false, true, 0, -1}, // four slices know no check
-        {5, true, true, true, true, 4, -1},
-        {5, false, true, false, false, 2, -1},
-        {8, false, false, false, false, -1, 0},
-        {8, false, false, true, false, -1, 1},
-        {8, false, true, true, false, -1, 2},
-        {8, true, true, true, false, -1, 3},
-        {8, false, false, false, true, -1, 4},
-        {8, false, false, true, true, -1, 5},
-        {8, false, true, true, true, -1, 6},
-        {8, true, false, false, true, -1, 7},
-        {1, false, false, false, false, -1, -1},
-        {3, false, false, false, false, -1, -1},
+        {4, false, true, true, false, 2, -1},    {4, false, false, true, false, 1, -1},
+        {4, false, false, false, false, 0, -1},  {4, false, false, false, true, 0, -1}, // four slices know no check
+        {5, true, true, true, true, 4, -1},      {5, false, true, false, false, 2, -1},
+        {8, false, false, false, false, -1, 0},  {8, false, false, true, false, -1, 1},
+        {8, false, true, true, false, -1, 2},    {8, true, true, true, false, -1, 3},
+        {8, false, false, false, true, -1, 4},   {8, false, false, true, true, -1, 5},
+        {8, false, true, true, true, -1, 6},     {8, true, false, false, true, -1, 7},
+        {1, false, false, false, false, -1, -1}, {3, false, false, false, false, -1, -1},
     };
     for (const Case& c : cases) {
         const DrawItemRecord record{{}, c.pressed, c.disabled};
@@ -165,7 +156,8 @@ TEST_F(ButtonsTest, ClickSendsTheCommandOnceReleasedOnTheButton) {
     auto& drift = Add<CDriftButton>(2109, Rect::FromXYWH(100, 10, 79, 23));
     backend.Click(top, {20, 15});
     backend.Click(top, {120, 15});
-    EXPECT_EQ(Take(), (std::vector<RecordingTop::Note>{{0, 2108, platform::BN_CLICKED}, {0, 2109, platform::BN_CLICKED}}));
+    EXPECT_EQ(Take(),
+              (std::vector<RecordingTop::Note>{{0, 2108, platform::BN_CLICKED}, {0, 2109, platform::BN_CLICKED}}));
     drift.Enable(false);
     backend.Click(top, {120, 15});
     EXPECT_TRUE(Take().empty());
@@ -180,7 +172,8 @@ TEST_F(ButtonsTest, SpaceAndEnterActivateAFocusedButton) {
     EXPECT_TRUE(Take().empty());
     top.HandleKey(platform::Event::Keyboard(platform::EventKind::KeyUp, platform::Key::Space));
     backend.KeyPress(top, platform::Key::Enter);
-    EXPECT_EQ(Take(), (std::vector<RecordingTop::Note>{{0, 2103, platform::BN_CLICKED}, {0, 2103, platform::BN_CLICKED}}));
+    EXPECT_EQ(Take(),
+              (std::vector<RecordingTop::Note>{{0, 2103, platform::BN_CLICKED}, {0, 2103, platform::BN_CLICKED}}));
 }
 
 TEST_F(ButtonsTest, PressedTextSinksOnePixelExceptOnCheckBoxes) {
@@ -239,8 +232,8 @@ TEST_F(ButtonsTest, RadioChecksItselfClearsItsGroupAndNotifies) {
     auto& push = Add<CStandardButton>(2303, Rect::FromXYWH(60, 0, 20, 20));
     auto& other = Add<CRadioBoxButton>(2304, Rect::FromXYWH(90, 0, 20, 20));
     other.SetStyle(kGroupStyle); // starts a group of its own
-    for (CBasicButton* button : {static_cast<CBasicButton*>(&a), static_cast<CBasicButton*>(&push),
-                                 static_cast<CBasicButton*>(&other)}) {
+    for (CBasicButton* button :
+         {static_cast<CBasicButton*>(&a), static_cast<CBasicButton*>(&push), static_cast<CBasicButton*>(&other)}) {
         button->SendMessage(platform::BM_SETCHECK, 1);
     }
     backend.Click(top, {35, 5});

@@ -43,11 +43,8 @@ TEST(WrappedTextBoxTest, OffsetsPlaceAndNarrowTheBox) {
         platform::RectF box;
     };
     const Case cases[] = {
-        {{-1, -1}, 100, {1, 1, 98, 0}},
-        {{0, 0}, 100, {0, 0, 100, 0}},
-        {{13, 2}, 100, {13, 2, 74, 0}},
-        {{-1, 5}, 100, {1, 5, 98, 0}},
-        {{60, 0}, 100, {60, 0, 1, 0}}, // too narrow: still wraps, at every word
+        {{-1, -1}, 100, {1, 1, 98, 0}}, {{0, 0}, 100, {0, 0, 100, 0}}, {{13, 2}, 100, {13, 2, 74, 0}},
+        {{-1, 5}, 100, {1, 5, 98, 0}},  {{60, 0}, 100, {60, 0, 1, 0}}, // too narrow: still wraps, at every word
     };
     for (const Case& c : cases) {
         EXPECT_EQ(WrappedTextBox(c.offset, c.width), c.box) << c.offset.x << "," << c.offset.y;

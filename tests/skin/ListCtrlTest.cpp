@@ -28,8 +28,8 @@ TEST(HeaderHeightTest, ScaledAndTruncated) {
         float scale;
         int32_t height;
     };
-    for (const Case c : {Case{20, 0.8f, 16}, Case{17, 0.8f, 13}, Case{20, 1.0f, 20}, Case{0, 0.8f, 0},
-                         Case{19, 0.5f, 9}}) {
+    for (const Case c :
+         {Case{20, 0.8f, 16}, Case{17, 0.8f, 13}, Case{20, 1.0f, 20}, Case{0, 0.8f, 0}, Case{19, 0.5f, 9}}) {
         EXPECT_EQ(ScaleHeaderHeight(c.proposed, c.scale), c.height) << c.proposed << " x " << c.scale;
     }
 }

@@ -75,8 +75,8 @@ TEST_F(ScaleTest, TheWindowGrowsWithTheScaleAndTextIsDrawnAtIt) {
                 if (!FlatAround(base.shot, x, y))
                     continue;
                 ++compared;
-                differing += look.shot.Pixel(int32_t((x + 0.5) * scale), int32_t((y + 0.5) * scale)) !=
-                             base.shot.Pixel(x, y);
+                differing +=
+                    look.shot.Pixel(int32_t((x + 0.5) * scale), int32_t((y + 0.5) * scale)) != base.shot.Pixel(x, y);
             }
         }
         EXPECT_GT(compared, 20000);

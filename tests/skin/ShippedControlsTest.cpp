@@ -38,7 +38,8 @@ protected:
         list->Header().SetHeightScale(0.8f);
         list->InsertColumn(0, dialog.GetLayoutString("SEARCH_DEVICE_LIST_ITEM_NAME"), platform::ColumnAlign::Left, 96);
         list->InsertColumn(1, dialog.GetLayoutString("SEARCH_DEVICE_LIST_ITEM_IP"), platform::ColumnAlign::Center, 122);
-        list->InsertColumn(2, dialog.GetLayoutString("SEARCH_DEVICE_LIST_ITEM_TYPE"), platform::ColumnAlign::Center, 88);
+        list->InsertColumn(2, dialog.GetLayoutString("SEARCH_DEVICE_LIST_ITEM_TYPE"), platform::ColumnAlign::Center,
+                           88);
     }
     Point InDialog(const platform::Window& child, Point p) const {
         return {child.GetRect().left + p.x, child.GetRect().top + p.y};

@@ -30,7 +30,8 @@ int main(int argc, char** argv) {
         if (x11) {
             saved = dialog.ShowAndCapture(showFor).WritePng(argv[2]);
         } else {
-            saved = static_cast<platform::headless::HeadlessBackend*>(platform::Backend::Current())->SavePng(dialog, argv[2]);
+            saved = static_cast<platform::headless::HeadlessBackend*>(platform::Backend::Current())
+                        ->SavePng(dialog, argv[2]);
         }
     } else {
         std::fprintf(stderr, "cannot open the X display\n");

@@ -57,8 +57,6 @@ platform::Rect InkBounds(const platform::Surface& surface, platform::Argb backgr
 
 namespace skin::test {
 
-void InstallShippedEnglish(const TempFolder& folder) {
-    ASSERT_TRUE(InstallShippedEnglishData(folder.Path().string()));
-}
+void InstallShippedEnglish(const TempFolder& folder) { ASSERT_TRUE(InstallShippedEnglishData(folder.Path().string())); }
 
 } // namespace skin::test

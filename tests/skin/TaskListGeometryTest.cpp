@@ -12,8 +12,8 @@ const TaskListMetrics kDefaults;
 const TaskListMetrics kTallSingle{30, 50, 20, 16, 16};
 
 TEST(TaskListGeometryTest, ScrollBarTable) {
-    const std::vector<int32_t> fit{100, 100};     // 200: fits any width used here
-    const std::vector<int32_t> wide{300, 300};    // 600: wider than the client
+    const std::vector<int32_t> fit{100, 100};      // 200: fits any width used here
+    const std::vector<int32_t> wide{300, 300};     // 600: wider than the client
     const std::vector<int32_t> justWide{200, 190}; // 390: wider than 400 - 16 only
     struct Case {
         const char* what;
@@ -67,9 +67,8 @@ TEST(TaskListGeometryTest, RowsAroundASingleSelection) {
         RowSpan span;
     };
     const Case cases[] = {
-        {0, -1, 0, {20, 49}},  {3, -1, 0, {110, 139}}, {3, -1, 50, {60, 89}},
-        {1, 2, 0, {50, 79}},   {2, 2, 0, {80, 129}},   {3, 2, 0, {130, 159}},
-        {5, 2, 30, {160, 189}}, {0, 0, 0, {20, 69}},
+        {0, -1, 0, {20, 49}}, {3, -1, 0, {110, 139}}, {3, -1, 50, {60, 89}},  {1, 2, 0, {50, 79}},
+        {2, 2, 0, {80, 129}}, {3, 2, 0, {130, 159}},  {5, 2, 30, {160, 189}}, {0, 0, 0, {20, 69}},
     };
     for (const Case& c : cases) {
         const RowSpan span = TaskRowSpan(kTallSingle, c.row, c.single, c.vScroll);
@@ -91,9 +90,9 @@ TEST(TaskListGeometryTest, HitTestRowMatchesTheRows) {
         int32_t row;
     };
     const Case cases[] = {
-        {20, 0, -1, 0},  {49, 0, -1, 0},  {50, 0, -1, 1},   {319, 0, -1, 9}, {320, 0, -1, -1}, // below the last row
-        {19, 0, -1, -1}, {5, 0, -1, -1},  {5, 30, -1, 0},   {20, 60, -1, 2},                   // scrolled
-        {79, 0, 2, 1},   {80, 0, 2, 2},   {129, 0, 2, 2},   {130, 0, 2, 3},  {340, 0, 2, -1},
+        {20, 0, -1, 0},  {49, 0, -1, 0}, {50, 0, -1, 1}, {319, 0, -1, 9}, {320, 0, -1, -1}, // below the last row
+        {19, 0, -1, -1}, {5, 0, -1, -1}, {5, 30, -1, 0}, {20, 60, -1, 2},                   // scrolled
+        {79, 0, 2, 1},   {80, 0, 2, 2},  {129, 0, 2, 2}, {130, 0, 2, 3},  {340, 0, 2, -1},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(TaskHitTestRow(kTallSingle, c.y, c.vScroll, c.single, 10), c.row)
@@ -120,8 +119,8 @@ TEST(TaskListGeometryTest, StatusIconTable) {
         int32_t slice;
     };
     const Case cases[] = {
-        {"R", "", "1", 4}, {"R", "", "0", 0},  {"R", "x", "", 0}, {"W", "", "", 2}, {"S", "", "", 1},
-        {"C", "", "", 5},  {"P", "", "", 6},   {"E", "", "", 3},  {"J", "", "", 4}, {"D", "", "", 3},
+        {"R", "", "1", 4},    {"R", "", "0", 0}, {"R", "x", "", 0},  {"W", "", "", 2}, {"S", "", "", 1},
+        {"C", "", "", 5},     {"P", "", "", 6},  {"E", "", "", 3},   {"J", "", "", 4}, {"D", "", "", 3},
         {"X", "note", "", 3}, {"X", "", "", -1}, {"r", "", "1", -1}, {"", "", "", -1}, {"RR", "", "1", -1},
     };
     for (const Case& c : cases) {

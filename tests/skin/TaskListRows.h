@@ -15,8 +15,23 @@ struct TaskColumn {
     int32_t width;
 };
 inline constexpr std::array<TaskColumn, 17> kTaskColumns = {{
-    {"", 34}, {"Name", 150}, {"Status", 0}, {"Size", 66}, {"Speed", 66}, {"Done", 0}, {"Progress", 118},
-    {"Target", 150}, {"", 0}, {"", 0}, {"", 0}, {"", 0}, {"", 0}, {"", 0}, {"Note", 0}, {"", 0}, {"Variant", 0},
+    {"", 34},
+    {"Name", 150},
+    {"Status", 0},
+    {"Size", 66},
+    {"Speed", 66},
+    {"Done", 0},
+    {"Progress", 118},
+    {"Target", 150},
+    {"", 0},
+    {"", 0},
+    {"", 0},
+    {"", 0},
+    {"", 0},
+    {"", 0},
+    {"Note", 0},
+    {"", 0},
+    {"Variant", 0},
 }};
 inline constexpr int32_t kTaskColumnsWidth = 584;
 
@@ -58,7 +73,7 @@ inline void AddTaskColumns(CShowTaskListCtrl& list) {
 inline void AddTaskRow(CShowTaskListCtrl& list, const TaskRow& row) {
     const int32_t i = list.InsertItem(list.ItemCount(), "");
     const std::pair<int32_t, std::string_view> cells[] = {
-        {1, row.name},     {2, row.status}, {3, row.size},  {4, row.speed},  {5, row.done},
+        {1, row.name},     {2, row.status}, {3, row.size},  {4, row.speed},    {5, row.done},
         {6, row.progress}, {7, row.target}, {14, row.note}, {16, row.variant},
     };
     for (const auto& [column, text] : cells) {

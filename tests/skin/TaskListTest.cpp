@@ -39,9 +39,7 @@ protected:
         list = counting;
         list->SetId(skin::test::kTaskListID);
     }
-    void Place(platform::Size size) {
-        list->Move(Rect::FromXYWH(kListAt.x, kListAt.y, size.width, size.height));
-    }
+    void Place(platform::Size size) { list->Move(Rect::FromXYWH(kListAt.x, kListAt.y, size.width, size.height)); }
     // Narrow columns that fit any list used here.
     void AddNarrowColumns() {
         for (int i = 0; i < 3; ++i) {
@@ -138,7 +136,8 @@ TEST_F(TaskListTest, WheelScrollsTheColumnsWhenOnlyTheyOverflow) {
 
 TEST_F(TaskListTest, HorizontalScrollMovesTextsIconsAndHeaderButNotRowFills) {
     list->SetBGImage(skin::test::TaskStatusImagePath(), 7, 0, 0);
-    list->SetHeaderClipImage(skin::test::WritePng(temp, "clip.png", {2, 14}, [](int32_t, int32_t) { return 0xFF506070u; }));
+    list->SetHeaderClipImage(
+        skin::test::WritePng(temp, "clip.png", {2, 14}, [](int32_t, int32_t) { return 0xFF506070u; }));
     skin::test::AddTaskColumns(*list);
     skin::test::AddTaskRows(*list, 12);
     Place({400, 300});
@@ -169,8 +168,10 @@ TEST_F(TaskListTest, HorizontalScrollMovesTextsIconsAndHeaderButNotRowFills) {
 
 TEST_F(TaskListTest, StatusCodesChooseIconsAndJShowsItsPercentAsProgress) {
     list->SetBGImage(skin::test::TaskStatusImagePath(), 7, 0, 0);
-    const std::string back = skin::test::WritePng(temp, "back.png", {100, 12}, [](int32_t, int32_t) { return 0xFF0000FFu; });
-    const std::string fill = skin::test::WritePng(temp, "fill.png", {100, 12}, [](int32_t, int32_t) { return 0xFFFF0000u; });
+    const std::string back =
+        skin::test::WritePng(temp, "back.png", {100, 12}, [](int32_t, int32_t) { return 0xFF0000FFu; });
+    const std::string fill =
+        skin::test::WritePng(temp, "fill.png", {100, 12}, [](int32_t, int32_t) { return 0xFFFF0000u; });
     list->SetProgressImages(back, fill);
     list->SetProgressMeasures(skin::test::kTaskProgress);
     skin::test::AddTaskColumns(*list);
@@ -291,7 +292,7 @@ TEST_F(TaskListTest, RightClickKeepsOrReplacesTheSelectionAndTellsTheParent) {
     backend.Click(top, RowPoint(2), platform::MouseButton::Right);
     EXPECT_EQ(Selected(), (Rows{2, 3}));
     const platform::testing::RecordingWindow::Message release{platform::WM_TASKLIST_RBUTTONUP, skin::test::kTaskListID,
-                                                           0};
+                                                              0};
     ASSERT_EQ(top.messages.size(), 1u);
     EXPECT_EQ(top.messages[0], release);
 

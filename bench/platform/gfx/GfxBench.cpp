@@ -21,8 +21,7 @@ const Font& ListFont() {
 void MeasureInTurn(benchmark::State& state, const std::vector<std::string>& texts) {
     size_t i = 0;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(
-            MeasureText(texts[i++ % texts.size()], ListFont(), {0, 0, 120, 0}));
+        benchmark::DoNotOptimize(MeasureText(texts[i++ % texts.size()], ListFont(), {0, 0, 120, 0}));
     }
 }
 
@@ -60,9 +59,8 @@ Image MakeSkin(int width, int height) {
         graphics.FillGradient({0, 0, width, height}, 0xFF3A6EA5, 0xFFE4EEF7);
         graphics.FillRect({10, 40, width - 10, height - 40}, 0xC0FFFFFF);
     }
-    const std::string path = (std::filesystem::temp_directory_path() /
-                              ("gfx-bench-skin-" + std::to_string(getpid()) + ".png"))
-                                 .string();
+    const std::string path =
+        (std::filesystem::temp_directory_path() / ("gfx-bench-skin-" + std::to_string(getpid()) + ".png")).string();
     skin.WritePng(path);
     Image image = Image::Load(path);
     std::filesystem::remove(path);
@@ -96,8 +94,7 @@ void BM_ComposeWindow(benchmark::State& state) {
             for (int i = 0; i < 4; ++i) {
                 const Rect place = Rect::FromXYWH(10 + i * 80, 212, 79, 23);
                 graphics.DrawImage(button, Rect::FromXYWH(79 * (i % 4), 0, 79, 23), place);
-                graphics.DrawText(captions[i], font,
-                                  {double(place.left), double(place.top), 79, 23}, 0xFF000000,
+                graphics.DrawText(captions[i], font, {double(place.left), double(place.top), 79, 23}, 0xFF000000,
                                   centred);
             }
         }

@@ -19,17 +19,15 @@ std::unique_ptr<DesktopWindows> DesktopWindows::Open() {
     return std::unique_ptr<DesktopWindows>(new DesktopWindows(display));
 }
 
-DesktopWindows::~DesktopWindows() {
-    XCloseDisplay(display_);
-}
+DesktopWindows::~DesktopWindows() { XCloseDisplay(display_); }
 
 std::vector<DesktopWindow> DesktopWindows::TopLevelWindows() const {
     EwmhClients ewmh(display_);
     std::vector<DesktopWindow> windows;
     for (Window window : ewmh.ClientList()) {
         WindowClass windowClass = ewmh.Class(window);
-        windows.push_back({window, std::move(windowClass.instance), std::move(windowClass.className),
-                           ewmh.Title(window)});
+        windows.push_back(
+            {window, std::move(windowClass.instance), std::move(windowClass.className), ewmh.Title(window)});
     }
     return windows;
 }

@@ -105,13 +105,10 @@ void EwmhClients::SendToRoot(Window window, const char* messageType, const std::
     for (size_t i = 0; i < data.size(); ++i) {
         event.xclient.data.l[i] = data[i];
     }
-    XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &event);
+    XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
 }
 
-Atom EwmhClients::Intern(const char* name) const {
-    return XInternAtom(display_, name, False);
-}
+Atom EwmhClients::Intern(const char* name) const { return XInternAtom(display_, name, False); }
 
 std::string EwmhClients::TextProperty(Window window, Atom property, Atom type) const {
     std::string text;

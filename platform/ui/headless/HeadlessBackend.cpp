@@ -8,8 +8,7 @@ namespace platform::headless {
 
 class HeadlessNativeWindow : public NativeWindow {
 public:
-    HeadlessNativeWindow(HeadlessBackend& backend, const TopLevelWindow& owner)
-        : backend_(backend), owner_(owner) {
+    HeadlessNativeWindow(HeadlessBackend& backend, const TopLevelWindow& owner) : backend_(backend), owner_(owner) {
         backend_.states_[&owner_] = {};
     }
     ~HeadlessNativeWindow() override { backend_.states_.erase(&owner_); }
@@ -86,8 +85,7 @@ bool HeadlessBackend::RunUntil(const std::function<bool()>& done) {
     }
 }
 
-bool HeadlessBackend::SendToWindowTitled(const std::string& title, uint32_t message, intptr_t wParam,
-                                         intptr_t lParam) {
+bool HeadlessBackend::SendToWindowTitled(const std::string& title, uint32_t message, intptr_t wParam, intptr_t lParam) {
     for (TopLevelWindow* window : TopLevels()) {
         if (window->Text() == title) {
             window->SendMessage(message, wParam, lParam);
@@ -186,9 +184,7 @@ Surface HeadlessBackend::Snapshot(const Window& window) {
     return shot;
 }
 
-bool HeadlessBackend::SavePng(const Window& window, const std::string& path) {
-    return Snapshot(window).WritePng(path);
-}
+bool HeadlessBackend::SavePng(const Window& window, const std::string& path) { return Snapshot(window).WritePng(path); }
 
 const NativeState& HeadlessBackend::StateOf(const TopLevelWindow& window) const {
     static const NativeState none;

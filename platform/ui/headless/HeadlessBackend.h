@@ -47,8 +47,7 @@ public:
     // Runs posted tasks and timers in deadline order (moving the clock to each),
     // until done() holds; false when nothing is left that could make it hold.
     bool RunUntil(const std::function<bool()>& done) override;
-    bool SendToWindowTitled(const std::string& title, uint32_t message, intptr_t wParam,
-                            intptr_t lParam) override;
+    bool SendToWindowTitled(const std::string& title, uint32_t message, intptr_t wParam, intptr_t lParam) override;
 
     // The scale of windows made from now on (a HiDPI screen).
     using Backend::SetScale;
@@ -69,8 +68,7 @@ public:
     void Wheel(TopLevelWindow& window, Point point, int32_t delta, Modifiers modifiers = kNoModifier);
     void PointerLeaves(TopLevelWindow& window);
     // Key down then up.
-    void KeyPress(TopLevelWindow& window, Key key, Modifiers modifiers = kNoModifier,
-                  char32_t character = 0);
+    void KeyPress(TopLevelWindow& window, Key key, Modifiers modifiers = kNoModifier, char32_t character = 0);
     void CloseRequest(TopLevelWindow& window);
 
     // The window and its children as composed after painting what is pending, in

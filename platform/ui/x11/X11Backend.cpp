@@ -27,22 +27,10 @@ namespace platform::x11 {
 
 Atoms Atoms::Intern(Display* d) {
     auto atom = [d](const char* name) { return XInternAtom(d, name, False); };
-    return {atom("WM_PROTOCOLS"),
-            atom("WM_DELETE_WINDOW"),
-            atom("WM_NAME"),
-            atom("UTF8_STRING"),
-            atom("_NET_WM_NAME"),
-            atom("_MOTIF_WM_HINTS"),
-            atom("_NET_WM_MOVERESIZE"),
-            atom("_NET_WM_STATE"),
-            atom("_NET_WM_STATE_ABOVE"),
-            atom("_NET_CLIENT_LIST"),
-            atom("_NET_SUPPORTING_WM_CHECK"),
-            atom("_NET_SUPPORTED"),
-            atom("_NET_WM_WINDOW_TYPE"),
-            atom("_NET_WM_WINDOW_TYPE_TOOLTIP"),
-            atom("_NET_WM_PID"),
-            atom("_NET_WM_ICON"),
+    return {atom("WM_PROTOCOLS"), atom("WM_DELETE_WINDOW"), atom("WM_NAME"), atom("UTF8_STRING"), atom("_NET_WM_NAME"),
+            atom("_MOTIF_WM_HINTS"), atom("_NET_WM_MOVERESIZE"), atom("_NET_WM_STATE"), atom("_NET_WM_STATE_ABOVE"),
+            atom("_NET_CLIENT_LIST"), atom("_NET_SUPPORTING_WM_CHECK"), atom("_NET_SUPPORTED"),
+            atom("_NET_WM_WINDOW_TYPE"), atom("_NET_WM_WINDOW_TYPE_TOOLTIP"), atom("_NET_WM_PID"), atom("_NET_WM_ICON"),
             // Carries our window messages between processes: number, wParam, lParam.
             atom("_NIMBREL_WINDOW_MESSAGE")};
 }
@@ -323,8 +311,7 @@ void X11Backend::SendToRoot(::Window about, Atom type, long l0, long l1, long l2
     event.xclient.format = 32;
     long* l = event.xclient.data.l;
     l[0] = l0, l[1] = l1, l[2] = l2, l[3] = l3, l[4] = l4;
-    XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask,
-               &event);
+    XSendEvent(display_, DefaultRootWindow(display_), False, SubstructureRedirectMask | SubstructureNotifyMask, &event);
     XFlush(display_);
 }
 
@@ -442,8 +429,7 @@ void X11Backend::HandleEvent(XEvent& event) {
     switch (event.type) {
     case Expose:
         found->second->MarkExposed();
-        owner.HandleExpose(Rect::FromXYWH(event.xexpose.x, event.xexpose.y, event.xexpose.width,
-                                          event.xexpose.height));
+        owner.HandleExpose(Rect::FromXYWH(event.xexpose.x, event.xexpose.y, event.xexpose.width, event.xexpose.height));
         break;
     case ButtonPress:
     case ButtonRelease: {
@@ -495,8 +481,7 @@ void X11Backend::HandleEvent(XEvent& event) {
         break;
     }
     case EnterNotify:
-        owner.HandleMouse(Event::Mouse(EventKind::MouseMove,
-                                       ToLogical({event.xcrossing.x, event.xcrossing.y}, Scale()),
+        owner.HandleMouse(Event::Mouse(EventKind::MouseMove, ToLogical({event.xcrossing.x, event.xcrossing.y}, Scale()),
                                        MouseButton::NoButton, ModifiersOf(event.xcrossing.state)));
         break;
     case LeaveNotify:
@@ -544,8 +529,7 @@ void X11Backend::HandleEvent(XEvent& event) {
         }
         break;
     }
-    default:
-        break;
+    default: break;
     }
 }
 

@@ -29,9 +29,9 @@ inline Rect ToLogicalRect(const Rect& device, double scale) {
 }
 
 struct Atoms {
-    Atom wmProtocols, wmDeleteWindow, wmName, utf8String, netWmName, motifWmHints, netWmMoveResize,
-        netWmState, netWmStateAbove, netClientList, netSupportingWmCheck, netSupported,
-        netWmWindowType, netWmWindowTypeTooltip, netWmPid, netWmIcon, windowMessage;
+    Atom wmProtocols, wmDeleteWindow, wmName, utf8String, netWmName, motifWmHints, netWmMoveResize, netWmState,
+        netWmStateAbove, netClientList, netSupportingWmCheck, netSupported, netWmWindowType, netWmWindowTypeTooltip,
+        netWmPid, netWmIcon, windowMessage;
     static Atoms Intern(Display* display);
 };
 
@@ -48,8 +48,7 @@ public:
     Size ScreenSize() const override;
     Rect MonitorAtPointer() const override;
     bool RunUntil(const std::function<bool()>& done) override;
-    bool SendToWindowTitled(const std::string& title, uint32_t message, intptr_t wParam,
-                            intptr_t lParam) override;
+    bool SendToWindowTitled(const std::string& title, uint32_t message, intptr_t wParam, intptr_t lParam) override;
 
     Display* GetDisplay() const { return display_; }
     const Atoms& GetAtoms() const { return atoms_; }

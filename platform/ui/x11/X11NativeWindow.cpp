@@ -32,9 +32,8 @@ struct MotifHints {
 };
 constexpr unsigned long kMotifHintsDecorations = 1ul << 1;
 
-constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask |
-                            EnterWindowMask | LeaveWindowMask | KeyPressMask | KeyReleaseMask |
-                            StructureNotifyMask | FocusChangeMask;
+constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask | PointerMotionMask | EnterWindowMask |
+                            LeaveWindowMask | KeyPressMask | KeyReleaseMask | StructureNotifyMask | FocusChangeMask;
 
 unsigned AtLeastOne(int32_t v) { return unsigned(std::max(v, 1)); }
 
@@ -166,8 +165,8 @@ void X11NativeWindow::Present(const Surface& frame, const Rect& requested) {
     Visual* visual = DefaultVisual(display_, DefaultScreen(display_));
     const int depth = DefaultDepth(display_, DefaultScreen(display_));
     XImage* image = XCreateImage(display_, visual, unsigned(depth), ZPixmap, 0,
-                                 reinterpret_cast<char*>(const_cast<uint8_t*>(frame.Data())),
-                                 unsigned(frame.Width()), unsigned(frame.Height()), 32, frame.Stride());
+                                 reinterpret_cast<char*>(const_cast<uint8_t*>(frame.Data())), unsigned(frame.Width()),
+                                 unsigned(frame.Height()), 32, frame.Stride());
     if (!image) {
         return;
     }

@@ -15,12 +15,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)ParseStandardSsdpAnswer(bytes);
     (void)ParseHttpAnswer(bytes);
     if (const auto description = ParseDeviceDescription(bytes, "http://10.0.0.9:49152/desc/root.xml")) {
-        if (!description->presentationUrl.empty() && !ParseHttpUrl(description->presentationUrl)) __builtin_trap();
+        if (!description->presentationUrl.empty() && !ParseHttpUrl(description->presentationUrl))
+            __builtin_trap();
     }
     const std::size_t split = bytes.find('\n');
     if (split != std::string_view::npos) {
         if (const auto resolved = ResolveHttpUrl(bytes.substr(0, split), bytes.substr(split + 1))) {
-            if (!ParseHttpUrl(*resolved)) __builtin_trap();
+            if (!ParseHttpUrl(*resolved))
+                __builtin_trap();
         }
     }
     return 0;

@@ -43,8 +43,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         ParseStyle(text, bits);
         break;
     }
-    default:
-        ParseNumber(text);
+    default: ParseNumber(text);
     }
     return 0;
 }

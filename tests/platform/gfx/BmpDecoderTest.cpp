@@ -73,23 +73,23 @@ const std::vector<Argb> kExpected{0xFF0000FF, 0xFF00FF00, 0xFFFF0000, 0xFF000000
 
 INSTANTIATE_TEST_SUITE_P(
     Files, BmpDecodeTest,
-    testing::Values(
-        DecodeCase{"24 bits bottom-up", Bmp(2, 2, 24, {}, {0, 0, 255, 0, 0, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0}),
-                   kExpected},
-        DecodeCase{"32 bits top-down, fourth byte ignored",
-                   Bmp(2, -2, 32, {}, {255, 0, 0, 7, 0, 255, 0, 7, 0, 0, 255, 7, 0, 0, 0, 7}), kExpected},
-        DecodeCase{"8 bits with palette", Bmp(2, 2, 8, kPalette, {1, 0, 0, 0, 3, 2, 0, 0}), kExpected},
-        DecodeCase{"4 bits with palette", Bmp(2, 2, 4, kPalette, {0x10, 0, 0, 0, 0x32, 0, 0, 0}), kExpected},
-        DecodeCase{"1 bit, index past a short palette is black",
-                   Bmp(2, 2, 1, {0x0000FF}, {0x40, 0, 0, 0, 0x80, 0, 0, 0}),
-                   {0xFF000000, 0xFF0000FF, 0xFF0000FF, 0xFF000000}},
-        DecodeCase{"run-length compressed", Bmp(2, 2, 8, kPalette, {1, 0, 0, 0, 3, 2, 0, 0}, 1), {}},
-        DecodeCase{"16 bits", Bmp(2, 2, 16, {}, std::vector<uint8_t>(8)), {}},
-        DecodeCase{"rows cut short", Bmp(2, 2, 24, {}, std::vector<uint8_t>(15)), {}},
-        DecodeCase{"huge size claimed", Bmp(1 << 20, 1 << 20, 24, {}, std::vector<uint8_t>(16)), {}},
-        DecodeCase{"zero width", Bmp(0, 2, 24, {}, std::vector<uint8_t>(16)), {}},
-        DecodeCase{"palette past the end", Cut(Bmp(2, 2, 8, kPalette, {}), 60), {}},
-        DecodeCase{"not a bitmap", std::vector<uint8_t>(64, 'x'), {}}));
+    testing::Values(DecodeCase{"24 bits bottom-up",
+                               Bmp(2, 2, 24, {}, {0, 0, 255, 0, 0, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0}), kExpected},
+                    DecodeCase{"32 bits top-down, fourth byte ignored",
+                               Bmp(2, -2, 32, {}, {255, 0, 0, 7, 0, 255, 0, 7, 0, 0, 255, 7, 0, 0, 0, 7}), kExpected},
+                    DecodeCase{"8 bits with palette", Bmp(2, 2, 8, kPalette, {1, 0, 0, 0, 3, 2, 0, 0}), kExpected},
+                    DecodeCase{"4 bits with palette", Bmp(2, 2, 4, kPalette, {0x10, 0, 0, 0, 0x32, 0, 0, 0}),
+                               kExpected},
+                    DecodeCase{"1 bit, index past a short palette is black",
+                               Bmp(2, 2, 1, {0x0000FF}, {0x40, 0, 0, 0, 0x80, 0, 0, 0}),
+                               {0xFF000000, 0xFF0000FF, 0xFF0000FF, 0xFF000000}},
+                    DecodeCase{"run-length compressed", Bmp(2, 2, 8, kPalette, {1, 0, 0, 0, 3, 2, 0, 0}, 1), {}},
+                    DecodeCase{"16 bits", Bmp(2, 2, 16, {}, std::vector<uint8_t>(8)), {}},
+                    DecodeCase{"rows cut short", Bmp(2, 2, 24, {}, std::vector<uint8_t>(15)), {}},
+                    DecodeCase{"huge size claimed", Bmp(1 << 20, 1 << 20, 24, {}, std::vector<uint8_t>(16)), {}},
+                    DecodeCase{"zero width", Bmp(0, 2, 24, {}, std::vector<uint8_t>(16)), {}},
+                    DecodeCase{"palette past the end", Cut(Bmp(2, 2, 8, kPalette, {}), 60), {}},
+                    DecodeCase{"not a bitmap", std::vector<uint8_t>(64, 'x'), {}}));
 
 } // namespace
 } // namespace platform::gfx_internal

@@ -31,17 +31,13 @@ TEST_P(FontMappingTest, ResolvesToTheMappedOrOwnFamily) {
 
 // The system's own configuration sends "宋体" and "SimSun" to Latin fonts, so the CJK
 // results also show that the text layer really uses our configuration.
-INSTANTIATE_TEST_SUITE_P(Families, FontMappingTest,
-                         testing::Values(FamilyCase{"宋体", "WenQuanYi Micro Hei"},
-                                         FamilyCase{"SimSun", "WenQuanYi Micro Hei"},
-                                         FamilyCase{"NSimSun", "WenQuanYi Micro Hei"},
-                                         FamilyCase{"MS Shell Dlg", "DejaVu Sans"},
-                                         FamilyCase{"Arial", "DejaVu Sans"},
-                                         FamilyCase{"DejaVu Sans", "DejaVu Sans"},
-                                         FamilyCase{"dejavu sans", "DejaVu Sans"},
-                                         FamilyCase{"文泉驿微米黑", "WenQuanYi Micro Hei"},
-                                         FamilyCase{"No Such Family", ""},
-                                         FamilyCase{"sans-serif", ""}, FamilyCase{"", ""}));
+INSTANTIATE_TEST_SUITE_P(
+    Families, FontMappingTest,
+    testing::Values(FamilyCase{"宋体", "WenQuanYi Micro Hei"}, FamilyCase{"SimSun", "WenQuanYi Micro Hei"},
+                    FamilyCase{"NSimSun", "WenQuanYi Micro Hei"}, FamilyCase{"MS Shell Dlg", "DejaVu Sans"},
+                    FamilyCase{"Arial", "DejaVu Sans"}, FamilyCase{"DejaVu Sans", "DejaVu Sans"},
+                    FamilyCase{"dejavu sans", "DejaVu Sans"}, FamilyCase{"文泉驿微米黑", "WenQuanYi Micro Hei"},
+                    FamilyCase{"No Such Family", ""}, FamilyCase{"sans-serif", ""}, FamilyCase{"", ""}));
 
 TEST(FontTest, UnknownFamilyDrawsAndMeasuresNothing) {
     const Font font("Tahoma Imaginary", 12);

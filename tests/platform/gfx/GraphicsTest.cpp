@@ -22,8 +22,7 @@ TEST(GraphicsTest, OutlineCoversWidthPlusOneByHeightPlusOne) {
     // The ring x in [2, 8], y in [1, 5]: 7 x 5 pixels, interior empty.
     for (int y = 0; y < surface.Height(); ++y) {
         for (int x = 0; x < surface.Width(); ++x) {
-            const bool onRing =
-                (x >= 2 && x <= 8 && y >= 1 && y <= 5) && (x == 2 || x == 8 || y == 1 || y == 5);
+            const bool onRing = (x >= 2 && x <= 8 && y >= 1 && y <= 5) && (x == 2 || x == 8 || y == 1 || y == 5);
             EXPECT_EQ(surface.Pixel(x, y), onRing ? kRed : 0u) << x << "," << y;
         }
     }

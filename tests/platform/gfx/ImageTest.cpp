@@ -25,15 +25,13 @@ protected:
     }
 
     std::string TempPath(const std::string& name) {
-        paths_.push_back((std::filesystem::path(testing::TempDir()) /
-                          ("image-" + std::to_string(getpid()) + "-" + name))
-                             .string());
+        paths_.push_back(
+            (std::filesystem::path(testing::TempDir()) / ("image-" + std::to_string(getpid()) + "-" + name)).string());
         return paths_.back();
     }
 
     // A 24-bit bottom-up BMP of rows given top first as 0xRRGGBB.
-    std::string WriteBmp(const std::string& name, int width,
-                         const std::vector<std::vector<uint32_t>>& rows) {
+    std::string WriteBmp(const std::string& name, int width, const std::vector<std::vector<uint32_t>>& rows) {
         const int height = static_cast<int>(rows.size());
         const int rowBytes = (width * 3 + 3) & ~3;
         const uint32_t pixelBytes = rowBytes * height;
@@ -69,20 +67,17 @@ protected:
         }
         const std::string path = TempPath(name);
         std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(file.data()),
-                   static_cast<std::streamsize>(file.size()));
+            .write(reinterpret_cast<const char*>(file.data()), static_cast<std::streamsize>(file.size()));
         return path;
     }
 
     // A PNG with alpha: slices of solid colour side by side, each slice wide.
-    std::string WritePng(const std::string& name, const std::vector<Argb>& slices, int slice,
-                         int height) {
+    std::string WritePng(const std::string& name, const std::vector<Argb>& slices, int slice, int height) {
         Surface surface(slice * static_cast<int>(slices.size()), height);
         {
             Graphics graphics(surface);
             for (size_t i = 0; i < slices.size(); ++i) {
-                graphics.FillRect(Rect::FromXYWH(static_cast<int>(i) * slice, 0, slice, height),
-                                  slices[i]);
+                graphics.FillRect(Rect::FromXYWH(static_cast<int>(i) * slice, 0, slice, height), slices[i]);
             }
         }
         const std::string path = TempPath(name);
@@ -111,8 +106,7 @@ TEST_F(ImageTest, UnreadableFilesGiveEmptyImagesThatDrawNothing) {
 }
 
 TEST_F(ImageTest, LoadsTwentyFourBitBitmapOpaque) {
-    const std::string path =
-        WriteBmp("mask.bmp", 3, {{0xFF00FF, 0x000000, 0x123456}, {0x000000, 0xFFFFFF, 0xFF00FF}});
+    const std::string path = WriteBmp("mask.bmp", 3, {{0xFF00FF, 0x000000, 0x123456}, {0x000000, 0xFFFFFF, 0xFF00FF}});
     const Image image = Image::Load(path);
     ASSERT_EQ(image.GetSize(), (Size{3, 2}));
     EXPECT_FALSE(image.HasAlpha());
@@ -197,8 +191,7 @@ TEST_F(ImageTest, DrawnAtAScaleTheDoubleSizePictureBesideTheFileIsUsed) {
 
 TEST_F(ImageTest, SourceRectangleLandsScaledInDestination) {
     // Four 3 x 3 state slices; draw slice 1 (green) into a 6 x 9 rectangle.
-    const Image image =
-        Image::Load(WritePng("slices.png", {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF}, 3, 3));
+    const Image image = Image::Load(WritePng("slices.png", {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFFFFFFFF}, 3, 3));
     ASSERT_EQ(image.GetSize(), (Size{12, 3}));
     Surface surface(10, 12);
     {
@@ -215,9 +208,8 @@ TEST_F(ImageTest, SourceRectangleLandsScaledInDestination) {
 }
 
 TEST_F(ImageTest, UnscaledSliceIsCopiedPixelForPixel) {
-    const std::string path = WriteBmp(
-        "slice.bmp", 4,
-        {{0x111111, 0x222222, 0x333333, 0x444444}, {0x555555, 0x666666, 0x777777, 0x888888}});
+    const std::string path =
+        WriteBmp("slice.bmp", 4, {{0x111111, 0x222222, 0x333333, 0x444444}, {0x555555, 0x666666, 0x777777, 0x888888}});
     const Image image = Image::Load(path);
     Surface surface(3, 3);
     {

@@ -13,8 +13,7 @@ inline testing::AssertionResult ColorNear(Argb actual, Argb expected, int tolera
         const int a = (actual >> shift) & 0xFF;
         const int e = (expected >> shift) & 0xFF;
         if (std::abs(a - e) > tolerance) {
-            return testing::AssertionFailure()
-                   << std::hex << "0x" << actual << " is not near 0x" << expected;
+            return testing::AssertionFailure() << std::hex << "0x" << actual << " is not near 0x" << expected;
         }
     }
     return testing::AssertionSuccess();

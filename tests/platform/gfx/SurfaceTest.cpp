@@ -71,9 +71,8 @@ TEST(SurfaceTest, CopyClipsBothRectangles) {
 TEST(SurfaceTest, WritesPngThatLoadsBack) {
     Surface surface(5, 2);
     surface.Clear(0xFF336699);
-    const std::string path = (std::filesystem::path(testing::TempDir()) /
-                              ("surface-" + std::to_string(getpid()) + ".png"))
-                                 .string();
+    const std::string path =
+        (std::filesystem::path(testing::TempDir()) / ("surface-" + std::to_string(getpid()) + ".png")).string();
     ASSERT_TRUE(surface.WritePng(path));
     const Image image = Image::Load(path);
     std::filesystem::remove(path);

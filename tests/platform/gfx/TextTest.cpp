@@ -139,8 +139,9 @@ TEST(Utf16Test, ConvertsPairsAndReplacesLoneSurrogates) {
     EXPECT_EQ(ToUtf8(u"A\u00E9\u8BBE"), "A\xC3\xA9\xE8\xAE\xBE");
     EXPECT_EQ(ToUtf8(u"\U0001F600"), "\xF0\x9F\x98\x80");
     const char16_t lone[] = {u'a', 0xD800, u'b', 0xDC00};
-    EXPECT_EQ(ToUtf8({lone, 4}), "a\xEF\xBF\xBD"
-                                 "b\xEF\xBF\xBD");
+    EXPECT_EQ(ToUtf8({lone, 4}),
+              "a\xEF\xBF\xBD"
+              "b\xEF\xBF\xBD");
 }
 
 } // namespace

@@ -33,8 +33,8 @@ TEST_F(DesktopWindowsTest, ListsClientListWindowsWithClassAndTitle) {
 
     EXPECT_EQ(windows_->TopLevelWindows(),
               (std::vector<DesktopWindow>{{files, "org.gnome.Nautilus", "Org.gnome.Nautilus", "public on 192.168.1.20"},
-                                           {gone, "", "", ""},
-                                           {legacy, "pcmanfm", "Pcmanfm", "B\xc3\xbcro on 192.168.1.20"}}));
+                                          {gone, "", "", ""},
+                                          {legacy, "pcmanfm", "Pcmanfm", "B\xc3\xbcro on 192.168.1.20"}}));
     (void)unlisted;
 }
 

@@ -22,9 +22,11 @@ TEST(GvfsMounts, EntryNamesGiveServerAndUnmountUri) {
          NetworkConnection{"192.168.1.20", "smb://192.168.1.20/my%20files%2Cold"}},
         {"smb-share:domain=HOME,server=192.168.1.20,share=public,user=bob",
          NetworkConnection{"192.168.1.20", "smb://HOME;bob@192.168.1.20/public"}},
-        {"smb-share:server=192.168.1.20,share=public,user=bob", NetworkConnection{"192.168.1.20", "smb://bob@192.168.1.20/public"}},
+        {"smb-share:server=192.168.1.20,share=public,user=bob",
+         NetworkConnection{"192.168.1.20", "smb://bob@192.168.1.20/public"}},
         {"smb-server:server=192.168.1.20", NetworkConnection{"192.168.1.20", "smb://192.168.1.20/"}},
-        {"smb-share:port=4450,server=192.168.1.20,share=public", NetworkConnection{"192.168.1.20", "smb://192.168.1.20:4450/public"}},
+        {"smb-share:port=4450,server=192.168.1.20,share=public",
+         NetworkConnection{"192.168.1.20", "smb://192.168.1.20:4450/public"}},
         {"smb-share:server=192.168.1.20", std::nullopt},
         {"smb-share:share=public", std::nullopt},
         {"sftp:host=192.168.1.20,user=bob", std::nullopt},
@@ -39,7 +41,8 @@ TEST(GvfsMounts, EntryNamesGiveServerAndUnmountUri) {
 TEST(GvfsMounts, ReadsTheFolderAndToleratesItsAbsence) {
     char folder[] = "/tmp/nimbrel-gvfs-XXXXXX";
     ASSERT_TRUE(mkdtemp(folder));
-    for (const char* name : {"smb-share:server=192.168.1.20,share=public", "sftp:host=example", "smb-server:server=10.0.0.7"}) {
+    for (const char* name :
+         {"smb-share:server=192.168.1.20,share=public", "sftp:host=example", "smb-server:server=10.0.0.7"}) {
         std::filesystem::create_directory(std::filesystem::path(folder) / name);
     }
     auto connections = platform::ReadGvfsConnections(folder);
@@ -101,6 +104,7 @@ TEST(FileManagers, KnowsTheUsualClassesInAnyCase) {
         {"", "", false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(platform::IsFileManagerClass(c.instance, c.className), c.expected) << c.instance << "/" << c.className;
+        EXPECT_EQ(platform::IsFileManagerClass(c.instance, c.className), c.expected)
+            << c.instance << "/" << c.className;
     }
 }

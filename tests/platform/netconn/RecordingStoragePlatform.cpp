@@ -5,12 +5,10 @@
 
 namespace platform {
 
-void RecordingStoragePlatform::CloseWindow(uint64_t id) {
-    Record({"close", std::to_string(id)});
-}
+void RecordingStoragePlatform::CloseWindow(uint64_t id) { Record({"close", std::to_string(id)}); }
 
 CommandResult RecordingStoragePlatform::RunCommand(const std::vector<std::string>& argv,
-                                                 std::chrono::milliseconds limit) {
+                                                   std::chrono::milliseconds limit) {
     Step step{"run"};
     step.insert(step.end(), argv.begin(), argv.end());
     Record(std::move(step));

@@ -30,8 +30,7 @@ TEST(CommonTemplatesPath, FollowsTheXdgRules) {
 }
 
 TEST(JoinLayoutPath, TurnsBackslashesIntoSlashesAndAddsNoSeparator) {
-    EXPECT_EQ(JoinLayoutPath("/d", "\\OrvelSearchTools\\Picture\\logo.png"),
-              "/d/OrvelSearchTools/Picture/logo.png");
+    EXPECT_EQ(JoinLayoutPath("/d", "\\OrvelSearchTools\\Picture\\logo.png"), "/d/OrvelSearchTools/Picture/logo.png");
     EXPECT_EQ(JoinLayoutPath("/d", ""), "/d");
     EXPECT_EQ(JoinLayoutPath("/d", "x\\y"), "/dx/y");
     EXPECT_EQ(JoinLayoutPath("/d", "/already/slashes"), "/d/already/slashes");

@@ -39,7 +39,8 @@ TEST(Launcher, ArgumentsReachTheProgramOneByOneWithoutAShell) {
     StubCommands stubs({"record"});
     std::string longName(300, 's');
     ASSERT_NE(platform::Launch({"record", "a b", "$(touch pwned); echo x", "'\"", longName}), -1);
-    EXPECT_EQ(stubs.Calls("record", 1), std::vector<std::string>{"[a b][$(touch pwned); echo x]['\"][" + longName + "]"});
+    EXPECT_EQ(stubs.Calls("record", 1),
+              std::vector<std::string>{"[a b][$(touch pwned); echo x]['\"][" + longName + "]"});
     EXPECT_FALSE(std::filesystem::exists("pwned"));
 }
 

@@ -55,8 +55,8 @@ TEST_F(DispatchTest, DisabledWindowAndItsChildrenDropInput) {
 
 TEST_F(DispatchTest, CaptureRoutesEveryMouseEventToItsHolder) {
     a->SetCapture();
-    backend->MouseMove(*top, {20, 20});       // over b
-    backend->MouseMove(*top, {-30, 150});     // outside the window altogether
+    backend->MouseMove(*top, {20, 20});   // over b
+    backend->MouseMove(*top, {-30, 150}); // outside the window altogether
     backend->MouseUp(*top, {-30, 150});
     EXPECT_EQ(log, (Log{"a:move 10,10", "a:move -40,140", "a:up -40,140"}));
 

@@ -23,12 +23,9 @@ TEST(ListViewRows, VisibleRowsCoverTheAreaOnly) {
         VisibleRows expected;
     };
     const Case cases[] = {
-        {0, 1000, 18, 120, {0, 7, 6}},   // six whole rows and a part of the seventh
-        {995, 1000, 18, 120, {995, 5, 6}},
-        {0, 3, 18, 120, {0, 3, 6}},
-        {0, 0, 18, 120, {0, 0, 6}},
-        {0, 10, 18, 0, {0, 0, 0}},
-        {0, 10, 0, 120, {0, 0, 0}},
+        {0, 1000, 18, 120, {0, 7, 6}}, // six whole rows and a part of the seventh
+        {995, 1000, 18, 120, {995, 5, 6}}, {0, 3, 18, 120, {0, 3, 6}}, {0, 0, 18, 120, {0, 0, 6}},
+        {0, 10, 18, 0, {0, 0, 0}},         {0, 10, 0, 120, {0, 0, 0}},
     };
     for (const Case& c : cases) {
         const VisibleRows v = ComputeVisibleRows(c.top, c.count, c.rowHeight, c.area);
@@ -149,8 +146,13 @@ TEST_F(ListViewTest, KeysMoveTheSelectionAndEnterIsLeftToTheDialog) {
         Key key;
         int32_t selected;
     };
-    const Step steps[] = {{Key::Down, 0}, {Key::Down, 1}, {Key::Up, 0}, {Key::Up, 0},
-                          {Key::End, 19}, {Key::Home, 0}, {Key::PageDown, 0 + list->RowsArea().Height() / list->RowHeight()}};
+    const Step steps[] = {{Key::Down, 0},
+                          {Key::Down, 1},
+                          {Key::Up, 0},
+                          {Key::Up, 0},
+                          {Key::End, 19},
+                          {Key::Home, 0},
+                          {Key::PageDown, 0 + list->RowsArea().Height() / list->RowHeight()}};
     for (const Step& s : steps) {
         backend->KeyPress(*top, s.key);
         EXPECT_EQ(list->NextSelected(), s.selected) << int(s.key);

@@ -79,9 +79,7 @@ TEST_F(ModalTest, EnterTakenByTheFocusedControlDoesNotEndTheRun) {
     EXPECT_EQ(log.back(), "child:blur");
 }
 
-TEST_F(ModalTest, RunWithNothingThatCouldEndItFails) {
-    EXPECT_EQ(dialog.RunModal(), kModalFailed);
-}
+TEST_F(ModalTest, RunWithNothingThatCouldEndItFails) { EXPECT_EQ(dialog.RunModal(), kModalFailed); }
 
 TEST_F(ModalTest, MessageToAWindowByTitle) {
     dialog.SetText("Nimbrel");

@@ -24,8 +24,8 @@ TEST(RegionTest, ContainsFollowsSetAndToggle) {
     const struct {
         Point p;
         bool inside;
-    } cases[] = {{{0, 0}, false},   {{4, 0}, false},   {{5, 0}, true},    {{2, 1}, false}, {{3, 1}, true},
-                 {{0, 3}, false},   {{1, 3}, true},    {{0, 4}, true},    {{323, 0}, false}, {{322, 0}, true},
+    } cases[] = {{{0, 0}, false},   {{4, 0}, false},    {{5, 0}, true},    {{2, 1}, false},   {{3, 1}, true},
+                 {{0, 3}, false},   {{1, 3}, true},     {{0, 4}, true},    {{323, 0}, false}, {{322, 0}, true},
                  {{327, 3}, false}, {{327, 244}, true}, {{328, 0}, false}, {{-1, 5}, false}};
     for (const auto& c : cases) {
         EXPECT_EQ(region.Contains(c.p), c.inside) << c.p.x << "," << c.p.y;

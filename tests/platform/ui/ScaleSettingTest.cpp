@@ -15,21 +15,21 @@ struct SourceCase {
 TEST(ScaleSettingTest, FirstUsableSourceWinsAndTheFactorStaysSane) {
     const SourceCase cases[] = {
         {nullptr, nullptr, std::nullopt, 1},
-        {"2", "3", 144.0, 2},           // our own variable first
-        {nullptr, "2", 144.0, 2},       // then the toolkits' one
-        {nullptr, nullptr, 192.0, 2},   // then the desktop's DPI
+        {"2", "3", 144.0, 2},         // our own variable first
+        {nullptr, "2", 144.0, 2},     // then the toolkits' one
+        {nullptr, nullptr, 192.0, 2}, // then the desktop's DPI
         {nullptr, nullptr, 144.0, 1.5},
         {nullptr, nullptr, 120.0, 1.25},
-        {nullptr, nullptr, 97.0, 1},    // a DPI near 96 is no reason to blur
+        {nullptr, nullptr, 97.0, 1}, // a DPI near 96 is no reason to blur
         {nullptr, nullptr, 288.0, 3},
         {"1.75", nullptr, std::nullopt, 1.75},
         {" 1.5 ", nullptr, std::nullopt, 1.5},
-        {"", "2", std::nullopt, 2},     // empty or garbage: ask the next source
+        {"", "2", std::nullopt, 2}, // empty or garbage: ask the next source
         {"big", "2", std::nullopt, 2},
         {"2x", nullptr, 192.0, 2},
         {"0", nullptr, std::nullopt, 1},
         {"-2", nullptr, 192.0, 2},
-        {"0.5", nullptr, 192.0, 1},     // never smaller than the layout
+        {"0.5", nullptr, 192.0, 1}, // never smaller than the layout
         {"9", nullptr, std::nullopt, 4},
         {"nan", "inf", std::nullopt, 1},
         {nullptr, nullptr, 48.0, 1},

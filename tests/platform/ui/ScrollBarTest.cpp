@@ -18,10 +18,8 @@ TEST(ScrollBarLayout, LargestPositionLeavesTheLastPageInView) {
         int32_t expected;
     };
     const Case cases[] = {
-        {{0, 99, 10, 0, 0}, 90},
-        {{0, 300, 164, 0, 0}, 137},
-        {{0, 99, 0, 0, 0}, 99},     // no page: every position
-        {{0, 99, 100, 0, 0}, 0},    // the page holds the whole range
+        {{0, 99, 10, 0, 0}, 90}, {{0, 300, 164, 0, 0}, 137}, {{0, 99, 0, 0, 0}, 99}, // no page: every position
+        {{0, 99, 100, 0, 0}, 0},                                                     // the page holds the whole range
         {{10, 20, 5, 0, 0}, 16},
     };
     for (const Case& c : cases) {
@@ -105,8 +103,7 @@ TEST_F(ScrollBarInput, ArrowsAndTrackSendLineAndPageCodes) {
     const Case cases[] = {{{8, 8}, SB_LINEUP}, {{8, 192}, SB_LINEDOWN}, {{8, 40}, SB_PAGEUP}, {{8, 150}, SB_PAGEDOWN}};
     for (const Case& c : cases) {
         backend->Click(*top, c.at);
-        EXPECT_EQ(Take(), (std::vector<Msg>{{WM_VSCROLL, c.code, 50}, {WM_VSCROLL, SB_ENDSCROLL, 50}}))
-            << c.at.y;
+        EXPECT_EQ(Take(), (std::vector<Msg>{{WM_VSCROLL, c.code, 50}, {WM_VSCROLL, SB_ENDSCROLL, 50}})) << c.at.y;
     }
     // The bar leaves moving to its owner.
     EXPECT_EQ(bar->Position(), 50);

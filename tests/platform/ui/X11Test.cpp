@@ -166,9 +166,11 @@ TEST_F(X11PointerTest, CaptionDragMovesTheWindowWithoutAWindowManager) {
     Region shape(window.GetSize()); // a cut corner, as the main window's mask makes
     shape.Set(Rect::FromXYWH(0, 0, 5, 1), false);
     window.SetRegion(shape);
-    EXPECT_EQ(RunWithXdotool(window, {"search", "--sync", "--onlyvisible", "--name", "nimbrel-x11-drag",
-                                      "mousemove", "--window", "%1", "20", "10", "mousedown", "1", "mousemove_relative",
-                                      "--sync", "30", "40", "mouseup", "1", "sleep", "0.2"}),
+    EXPECT_EQ(RunWithXdotool(
+                  window,
+                  {"search",  "--sync", "--onlyvisible", "--name", "nimbrel-x11-drag",   "mousemove", "--window", "%1",
+                   "20",      "10",     "mousedown",     "1",      "mousemove_relative", "--sync",    "30",       "40",
+                   "mouseup", "1",      "sleep",         "0.2"}),
               IDOK);
     EXPECT_FALSE(window.IsMoveDragging());
     EXPECT_EQ(window.GetRect(), Rect::FromXYWH(130, 140, 120, 80));
@@ -371,7 +373,10 @@ TEST_F(X11Test, LargeAndSmallUploadsShowTheFrameExactly) {
     swatch.Move(Rect::FromXYWH(100, 60, 20, 10));
     window.SetTimer(kSafetyTimer, 10s);
     std::vector<int> differing;
-    std::vector<std::function<void()>> steps{[&] { swatch.color = 0xFFAA00AA; swatch.Invalidate(); },
+    std::vector<std::function<void()>> steps{[&] {
+                                                 swatch.color = 0xFFAA00AA;
+                                                 swatch.Invalidate();
+                                             },
                                              [&] { window.Invalidate(); }};
     window.SetTimer(kStepTimer, 300ms);
     window.step = [&] {
