@@ -41,7 +41,9 @@ wid=$(xdotool search --name '^Nimbrel$' | head -1)
 props=$(xprop -id "$wid" WM_CLASS _NET_WM_PID WM_CLIENT_MACHINE)
 grep -qxF 'WM_CLASS(STRING) = "nimbrel", "Nimbrel"' <<<"$props" || fail "class: $props"
 pid=$(sed -n 's/^_NET_WM_PID(CARDINAL) = //p' <<<"$props")
-[ "$(readlink "/proc/$pid/exe")" = "$(readlink -f "$nimbrel")" ] || fail "pid: $props"
+# Compared as files, not as path texts: inside a chroot the kernel may name the
+# executable by a path seen from outside it.
+[ "/proc/$pid/exe" -ef "$nimbrel" ] || fail "pid: $props"
 # No screen reader asked (there is no session bus here): the bridge is not loaded.
 ! grep -q libatk-bridge "/proc/$pid/maps" || fail "the accessibility bridge is loaded"
 grep -qxF "WM_CLIENT_MACHINE(STRING) = \"$(hostname)\"" <<<"$props" || fail "machine: $props"
