@@ -13,9 +13,12 @@ inline constexpr std::size_t DeviceTextSize = 32;
 inline constexpr int DefaultLifetime = 60;
 
 // Which kinds of search saw a device, as bits of DeviceEntry::sources: the
-// program's own probe and private-group SSDP, and standard-group SSDP.
+// program's own probe and private-group SSDP, standard-group SSDP,
+// WS-Discovery and DNS-SD.
 inline constexpr std::uint32_t DEVICE_SOURCE_OWN = 1;
 inline constexpr std::uint32_t DEVICE_SOURCE_SSDP = 2;
+inline constexpr std::uint32_t DEVICE_SOURCE_WSD = 4;
+inline constexpr std::uint32_t DEVICE_SOURCE_DNSSD = 8;
 
 // An admin page address longer than this is not kept rather than cut.
 inline constexpr std::size_t AdminUrlSize = 256;

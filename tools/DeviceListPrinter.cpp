@@ -109,7 +109,9 @@ void PrintDeviceFields(std::ostream& out, const DeviceEntry& d) {
         << ", \"vendor\": " << JsonString(DeviceText(d.vendor)) << ", \"kind\": " << d.kind
         << ", \"lifetime\": " << d.lifetime << ", \"age\": " << d.age << ", \"sources\": [";
     static constexpr std::pair<std::uint32_t, const char*> SourceNames[] = {{DEVICE_SOURCE_OWN, "own"},
-                                                                            {DEVICE_SOURCE_SSDP, "ssdp"}};
+                                                                            {DEVICE_SOURCE_SSDP, "ssdp"},
+                                                                            {DEVICE_SOURCE_WSD, "wsd"},
+                                                                            {DEVICE_SOURCE_DNSSD, "dnssd"}};
     const char* separator = "";
     for (const auto& [bit, name] : SourceNames) {
         if ((d.sources & bit) == 0)
