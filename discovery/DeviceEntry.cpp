@@ -15,7 +15,7 @@ bool IsSameDevice(const DeviceEntry& a, const DeviceEntry& b) {
            std::strncmp(a.extra_info, b.extra_info, DeviceTextSize) == 0 &&
            std::strncmp(a.os_version, b.os_version, DeviceTextSize) == 0 &&
            std::strncmp(a.vendor, b.vendor, DeviceTextSize) == 0 &&
-           std::strncmp(a.admin_url, b.admin_url, AdminUrlSize) == 0;
+           std::strncmp(a.admin_url, b.admin_url, AdminUrlSize) == 0 && std::strncmp(a.mac, b.mac, DeviceTextSize) == 0;
 }
 
 bool IsRepeatedReport(const DeviceEntry& a, const DeviceEntry& b) { return a.kind == b.kind && IsSameDevice(a, b); }
@@ -52,5 +52,6 @@ DeviceEntry MergeReport(const DeviceEntry& stored, const DeviceEntry& report) {
     merged.age = report.age;
     merged.sources = stored.sources | report.sources;
     std::memcpy(merged.admin_url, report.admin_url[0] != '\0' ? report.admin_url : stored.admin_url, AdminUrlSize);
+    std::memcpy(merged.mac, report.mac[0] != '\0' ? report.mac : stored.mac, DeviceTextSize);
     return merged;
 }

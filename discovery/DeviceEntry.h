@@ -39,12 +39,14 @@ struct DeviceEntry {
     std::uint32_t sources;
     // The device's own web page when a search learned it, else empty.
     char admin_url[AdminUrlSize];
+    // The hardware address as "aa:bb:cc:dd:ee:ff" when a search learned it, else empty.
+    char mac[DeviceTextSize];
 };
 
 // The empty entry every producer starts from: texts zero, kind 0, lifetime 60, age 0.
 void InitDeviceEntry(DeviceEntry& entry);
 
-// True when all seven texts and the admin URL are equal; the integers take no part.
+// True when all seven texts, the admin URL and the MAC are equal; the integers take no part.
 bool IsSameDevice(const DeviceEntry& a, const DeviceEntry& b);
 
 // A worker's repeat test: the same texts and the same kind. A byebye after an
@@ -63,5 +65,5 @@ std::string_view AdminUrl(const DeviceEntry& entry);
 
 // What a row holds after report arrives for the address of stored: the own
 // protocols' texts win over other sources', sources add up, and a known admin
-// URL stays until a report brings another.
+// URL or MAC stays until a report brings another.
 DeviceEntry MergeReport(const DeviceEntry& stored, const DeviceEntry& report);

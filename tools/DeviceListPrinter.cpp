@@ -119,7 +119,7 @@ void PrintDeviceFields(std::ostream& out, const DeviceEntry& d) {
         out << separator << '"' << name << '"';
         separator = ", ";
     }
-    out << "], \"admin_url\": " << JsonString(AdminUrl(d));
+    out << "], \"admin_url\": " << JsonString(AdminUrl(d)) << ", \"mac\": " << JsonString(DeviceText(d.mac));
 }
 
 } // namespace

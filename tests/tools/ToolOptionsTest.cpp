@@ -85,6 +85,7 @@ TEST(DeviceListPrinterTest, ColumnsAndJson) {
     entry.kind = 1;
     entry.sources = DEVICE_SOURCE_OWN | DEVICE_SOURCE_SSDP;
     SetAdminUrl(entry, "http://10.77.0.2:5000/");
+    SetDeviceText(entry.mac, "02:00:0a:4d:00:02");
     std::ostringstream columns;
     PrintDeviceColumns(columns, {entry});
     EXPECT_EQ(columns.str(),
@@ -96,7 +97,8 @@ TEST(DeviceListPrinterTest, ColumnsAndJson) {
         json.str(),
         "[\n  {\"device_id\": \"A1\", \"ip_address\": \"10.77.0.2\", \"host_name\": \"NAS1\", \"product\": \"P2\", "
         "\"extra_info\": \"\", \"os_version\": \"\", \"vendor\": \"\", \"kind\": 1, \"lifetime\": 60, \"age\": 0, "
-        "\"sources\": [\"own\", \"ssdp\"], \"admin_url\": \"http://10.77.0.2:5000/\"}\n]\n");
+        "\"sources\": [\"own\", \"ssdp\"], \"admin_url\": \"http://10.77.0.2:5000/\", \"mac\": "
+        "\"02:00:0a:4d:00:02\"}\n]\n");
     std::ostringstream empty;
     PrintDeviceJson(empty, {});
     EXPECT_EQ(empty.str(), "[]\n");
@@ -109,7 +111,8 @@ TEST(DeviceListPrinterTest, ColumnsAndJson) {
         "{\"change\": \"removed\", \"device_id\": \"A1\", \"ip_address\": \"10.77.0.2\", \"host_name\": \"NAS1\", "
         "\"product\": \"P2\", \"extra_info\": \"\", \"os_version\": \"\", \"vendor\": \"\", \"kind\": 1, \"lifetime\": "
         "60, "
-        "\"age\": 0, \"sources\": [\"own\", \"ssdp\"], \"admin_url\": \"http://10.77.0.2:5000/\"}\n"
+        "\"age\": 0, \"sources\": [\"own\", \"ssdp\"], \"admin_url\": \"http://10.77.0.2:5000/\", \"mac\": "
+        "\"02:00:0a:4d:00:02\"}\n"
         "{\"change\": \"cleared\"}\n");
 }
 
