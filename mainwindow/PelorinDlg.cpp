@@ -332,14 +332,7 @@ void CPelorinDlg::OnLoginClicked() {
     // The list shows what devices sent; only a plain address may reach the opener.
     if (!IsCanonicalIPv4(address) || !services.openUrl)
         return;
-    // The device's own admin page when a search learned it; a page on
-    // another host is never opened for this row.
-    std::string url = "http://" + address;
-    for (const DeviceEntry& entry : services.table->CopyDevices()) {
-        if (DeviceText(entry.ip_address) == address && IsUrlOfHost(AdminUrl(entry), address))
-            url = AdminUrl(entry);
-    }
-    if (!services.openUrl(url))
+    if (!services.openUrl(services.table->LoginUrl(address)))
         ShowMessage(LayoutMessage("OPENER_START_FAILED", "xdg-open"));
 }
 
