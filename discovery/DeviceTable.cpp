@@ -97,6 +97,7 @@ void DeviceTable::AddOrUpdateDevice(const DeviceEntry& entry) {
     if (report.device_id[0] != '\0')
         row.ids.push_back({report.sources, std::string(DeviceText(report.device_id))});
     row.adminRank = report.admin_url[0] != '\0' ? AdminRank(report.sources) : 0;
+    KeepStorageName(row, report);
     // The row first, then its index: if either allocation fails the table is
     // left as it was, never with an index past the end.
     rows.push_back(std::move(row));
@@ -157,6 +158,10 @@ void DeviceTable::MergeRows(std::size_t into, std::size_t from) {
     std::memcpy(merged.ip_address, keep.entry.ip_address, DeviceTextSize);
     if (keep.mac.empty())
         keep.mac = gone.mac;
+    if (keep.dnssdName.empty())
+        keep.dnssdName = std::move(gone.dnssdName);
+    if (keep.wsdName.empty())
+        keep.wsdName = std::move(gone.wsdName);
     for (AddressLink& link : gone.addresses) {
         positionByAddress.erase(link.address);
         if (keep.addresses.size() < MaxAddressesPerDevice)
@@ -201,6 +206,7 @@ void DeviceTable::Apply(std::size_t position, const DeviceEntry& report, const s
         row.ids.push_back({report.sources, std::string(id)});
     if (row.mac.empty())
         row.mac = mac;
+    KeepStorageName(row, report);
 
     DeviceEntry merged = MergeReport(row.entry, report);
     const int rank = AdminRank(report.sources);
@@ -230,6 +236,22 @@ void DeviceTable::Apply(std::size_t position, const DeviceEntry& report, const s
         row.entry = merged;
         Notify(DeviceChange::Kind::Changed, merged);
     }
+}
+
+void DeviceTable::KeepStorageName(Row& row, const DeviceEntry& report) {
+    if (report.sources == DEVICE_SOURCE_DNSSD && IsDeviceHostName(DeviceText(report.device_id)))
+        row.dnssdName = DeviceText(report.device_id);
+    else if (report.sources == DEVICE_SOURCE_WSD && IsDeviceHostName(DeviceText(report.host_name)))
+        row.wsdName = DeviceText(report.host_name);
+}
+
+std::string DeviceTable::StorageName(std::string_view address) const {
+    std::lock_guard guard(lock);
+    const std::size_t position = FindAddress(address);
+    if (position == None || DeviceText(rows[position].entry.ip_address) != address)
+        return {};
+    const Row& row = rows[position];
+    return row.dnssdName.empty() ? row.wsdName : row.dnssdName;
 }
 
 std::size_t DeviceTable::FindAddress(std::string_view address) const {

@@ -61,6 +61,11 @@ public:
     // Where Log In goes for the row shown at address: its admin page when one
     // is known and on one of the device's addresses, else http://ADDRESS.
     std::string LoginUrl(std::string_view address) const;
+    // The name My Storage may open the row shown at address by: its DNS-SD
+    // host name, else its WS-Discovery computer name, when the name passes
+    // IsDeviceHostName; else empty. Whether it leads to the device is for the
+    // caller to find out.
+    std::string StorageName(std::string_view address) const;
 
     // A new subscriber hears of every change made after this call. The table
     // must outlive the subscription. Throws std::system_error without an eventfd.
@@ -82,6 +87,8 @@ private:
         std::vector<AddressLink> addresses;
         std::vector<SourceId> ids;
         int adminRank = 0;
+        std::string dnssdName; // DNS-SD host, "nas.local"
+        std::string wsdName;   // WS-Discovery computer name
         bool shownByOwn = false;
     };
 
@@ -94,6 +101,7 @@ private:
     // Moves the row at from into the row at into and removes it.
     void MergeRows(std::size_t into, std::size_t from);
     void Apply(std::size_t position, const DeviceEntry& report, const std::string& mac);
+    static void KeepStorageName(Row& row, const DeviceEntry& report);
     void EraseRow(std::size_t position);
     void ReindexFrom(std::size_t position);
     void Notify(DeviceChange::Kind kind, const DeviceEntry& entry);

@@ -353,7 +353,8 @@ void CPelorinDlg::OnStorageClicked() {
     const int row = GetSelectedRow();
     // A click while a run is still going is dropped: one opener per click burst.
     if (row != -1 && services.storage)
-        services.storage->OpenDeviceStorageAsync(m_pDeviceList->ItemText(row, 1));
+        services.storage->OpenDeviceStorageAsync(m_pDeviceList->ItemText(row, 1),
+                                                 services.table->StorageName(m_pDeviceList->ItemText(row, 1)));
 }
 
 void CPelorinDlg::OnStorageDone() {
@@ -366,7 +367,7 @@ void CPelorinDlg::OnStorageDone() {
             shares += (shares.empty() ? "" : ", ") + share;
         ShowMessage(LayoutMessage("STORAGE_DISCONNECT_FAILED", shares));
     } else if (!outcome->opened) {
-        ShowMessage(LayoutMessage("STORAGE_OPEN_FAILED", ServerPath(outcome->address)));
+        ShowMessage(LayoutMessage("STORAGE_OPEN_FAILED", ServerPath(outcome->server)));
     }
 }
 

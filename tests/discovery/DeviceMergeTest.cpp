@@ -194,6 +194,24 @@ TEST(DeviceMergeTest, LogInGoesToTheBestAdminPageItsSearchesNamed) {
     }
 }
 
+TEST(DeviceMergeTest, MyStorageNameIsTheDnsSdHostElseTheComputerNameWhenPlain) {
+    MergeTable t;
+    t.neighbours = {{"10.0.0.1", kMacA}, {"10.0.0.2", kMacA}};
+    t.table.OnDeviceFound(Report(DEVICE_SOURCE_OWN, "A1", "10.0.0.1", "HOMENAS"));
+    EXPECT_EQ(t.table.StorageName("10.0.0.1"), "");
+    t.table.OnDeviceFound(Report(DEVICE_SOURCE_WSD, "urn:uuid:1", "10.0.0.2", "HOMENAS-PC"));
+    EXPECT_EQ(t.table.StorageName("10.0.0.1"), "HOMENAS-PC");
+    t.table.OnDeviceFound(Report(DEVICE_SOURCE_DNSSD, "homenas.local", "10.0.0.1", "homenas"));
+    EXPECT_EQ(t.table.StorageName("10.0.0.1"), "homenas.local");
+    EXPECT_EQ(t.table.StorageName("10.0.0.2"), "") << "only by the address the row shows";
+
+    // A name that is more than a host name never reaches the command.
+    t.table.OnDeviceFound(Report(DEVICE_SOURCE_WSD, "urn:uuid:3", "10.0.0.3", "-oProxy"));
+    t.table.OnDeviceFound(Report(DEVICE_SOURCE_DNSSD, "a b.local", "10.0.0.3", "x"));
+    t.table.OnDeviceFound(Report(DEVICE_SOURCE_SSDP, "plain.local", "10.0.0.3", "plain"));
+    EXPECT_EQ(t.table.StorageName("10.0.0.3"), "");
+}
+
 TEST(DeviceMergeTest, OneMacAtManyAddressesStaysBounded) {
     MergeTable t;
     for (int i = 1; i <= 20; ++i) {
