@@ -29,6 +29,16 @@ status_of() {
   set -e
 }
 
+# Starts a simulator (a command that takes --ms and --ready-file) in network
+# namespace $1 for at most 30 s, and waits until it listens.
+start_in() {
+  local ns=$1 ready="$work/ready-$RANDOM"
+  shift
+  ip netns exec "$ns" "$@" --ms 30000 --ready-file "$ready" &
+  pids+=("$!")
+  wait_for 50 test -e "$ready" || fail "simulator did not start: $*"
+}
+
 # Inside scripts/lab: one more host on side B's network, with a MAC of its own
 # (a macvlan on B's veth, in a namespace of its own), at address $2; the
 # namespace's name is left in $1. Removed at exit.

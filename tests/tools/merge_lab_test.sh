@@ -7,26 +7,20 @@ set -euo pipefail
 tools=$1
 source "$(dirname "$0")/../script_support.sh"
 
-# Starts a simulator in namespace $1 and waits until it listens.
-start() {
-  local ns=$1 ready="$work/ready-$RANDOM"
-  shift
-  ip netns exec "$ns" "$@" --ms 30000 --ready-file "$ready" &
-  pids+=("$!")
-  wait_for 50 test -e "$ready" || fail "simulator did not start: $*"
-}
 ip -n "$LAB_NS_B" addr add 10.77.0.4/24 dev "$LAB_DEV_B"
 lab_host spoof 10.77.0.3
 box_mac=$(mac_of "$LAB_NS_B" "$LAB_DEV_B")
 spoof_mac=$(mac_of "$spoof" mv0)
 [ -n "$box_mac" ] && [ -n "$spoof_mac" ] && [ "$box_mac" != "$spoof_mac" ] || fail "macs: $box_mac $spoof_mac"
 
-start "$LAB_NS_B" "$tools/nimbrel-nas-sim" --address 10.77.0.2 --no-broadcast --id OWN-1 --host HOMENAS --product NS-220
-start "$LAB_NS_B" "$tools/nimbrel-upnp-sim" --address 10.77.0.4 --uuid 11112222-aaaa --name "Home NAS" \
+start_in "$LAB_NS_B" "$tools/nimbrel-nas-sim" --address 10.77.0.2 --no-broadcast --id OWN-1 --host HOMENAS \
+  --product NS-220
+start_in "$LAB_NS_B" "$tools/nimbrel-upnp-sim" --address 10.77.0.4 --uuid 11112222-aaaa --name "Home NAS" \
   --presentation "http://10.77.0.4:5000/"
 # The other host names itself by the box's identifiers and points at its page.
-start "$spoof" "$tools/nimbrel-nas-sim" --address 10.77.0.3 --no-broadcast --id OWN-1 --host HOMENAS --product NS-220
-start "$spoof" "$tools/nimbrel-upnp-sim" --address 10.77.0.3 --uuid 11112222-aaaa --name "Home NAS" \
+start_in "$spoof" "$tools/nimbrel-nas-sim" --address 10.77.0.3 --no-broadcast --id OWN-1 --host HOMENAS \
+  --product NS-220
+start_in "$spoof" "$tools/nimbrel-upnp-sim" --address 10.77.0.3 --uuid 11112222-aaaa --name "Home NAS" \
   --presentation "http://10.77.0.4:5000/evil"
 
 # The neighbour table knows the hosts this PC has talked to.

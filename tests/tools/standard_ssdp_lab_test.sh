@@ -7,12 +7,7 @@ tools=$1
 source "$(dirname "$0")/../script_support.sh"
 
 # Starts a simulator in namespace B (or $ns) and waits until it listens.
-start() {
-  local ready="$work/ready-$RANDOM"
-  ip netns exec "${ns:-$LAB_NS_B}" "$@" --ms 30000 --ready-file "$ready" &
-  pids+=("$!")
-  wait_for 50 test -e "$ready" || fail "simulator did not start: $*"
-}
+start() { start_in "${ns:-$LAB_NS_B}" "$@"; }
 search() { ip netns exec "$LAB_NS_A" "$tools/nimbrel-search" --seconds 1.5 --json "$@"; }
 lab_host spoof 10.77.0.3
 
