@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cerrno>
 #include <cstddef>
+#include <memory>
 
 namespace {
 
@@ -85,10 +86,10 @@ std::string NeighbourMac(std::string_view address) {
     const int descriptor = ::open("/proc/net/arp", O_RDONLY | O_CLOEXEC);
     if (descriptor < 0)
         return {};
-    std::string text(NeighbourTableReadLimit, '\0');
+    const auto text = std::make_unique_for_overwrite<char[]>(NeighbourTableReadLimit);
     std::size_t filled = 0;
-    while (filled < text.size()) {
-        const ssize_t count = ::read(descriptor, text.data() + filled, text.size() - filled);
+    while (filled < NeighbourTableReadLimit) {
+        const ssize_t count = ::read(descriptor, text.get() + filled, NeighbourTableReadLimit - filled);
         if (count < 0 && errno == EINTR)
             continue;
         if (count <= 0)
@@ -96,6 +97,5 @@ std::string NeighbourMac(std::string_view address) {
         filled += static_cast<std::size_t>(count);
     }
     ::close(descriptor);
-    text.resize(filled);
-    return ParseNeighbourMac(text, address);
+    return ParseNeighbourMac(std::string_view(text.get(), filled), address);
 }

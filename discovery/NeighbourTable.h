@@ -3,6 +3,7 @@
 // IPv4 address, the one identifier of a device that its datagrams cannot
 // choose for themselves.
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -11,8 +12,9 @@
 // all-zero, broadcast and multicast addresses are no device's.
 std::string ParseNeighbourMac(std::string_view arpText, std::string_view address);
 
-// The same from this network namespace's /proc/net/arp, read at most
-// NeighbourTableReadLimit bytes of it; empty when unreadable.
-std::string NeighbourMac(std::string_view address);
+// Room for the kernel's default largest table (1024 entries of about 80 bytes).
+inline constexpr std::size_t NeighbourTableReadLimit = 128 * 1024;
 
-inline constexpr std::size_t NeighbourTableReadLimit = 64 * 1024;
+// The same from this network namespace's /proc/net/arp, of which at most
+// NeighbourTableReadLimit bytes are read; empty when unreadable.
+std::string NeighbourMac(std::string_view address);
