@@ -187,7 +187,8 @@ TEST(SkinImages, CarriedDecodedPixelsAreExactlyWhatTheLoaderMakesOfTheImages) {
     for (const auto& [id, type] : {std::pair<int, std::string_view>{resources::MaskBitmap, "BMP"},
                                    {resources::BackgroundImage, "PNG"},
                                    {resources::ButtonImage + resources::DoubleSize, "PNG"}}) {
-        EXPECT_TRUE(std::ranges::any_of(decoded, [&](const auto& image) { return image.id == id && image.type == type; }))
+        EXPECT_TRUE(
+            std::ranges::any_of(decoded, [&](const auto& image) { return image.id == id && image.type == type; }))
             << id << " is decoded at every start";
     }
     // No known pictures are added in this process: the loader decodes each file.
