@@ -31,8 +31,8 @@ using Bytes = std::span<const unsigned char>;
 // The bytes of the resource with this id and type name (compared exactly), if any.
 std::optional<Bytes> FindResource(int id, std::string_view type);
 
-// The skin images and the mask as the program's image loader decodes them, made at
-// build time: premultiplied ARGB32 rows without padding.
+// The skin images drawn at 1x and the mask as the program's image loader decodes them,
+// made at build time: premultiplied ARGB32 rows without padding.
 struct DecodedImage {
     int id;
     std::string_view type;

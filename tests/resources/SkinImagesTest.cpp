@@ -186,7 +186,7 @@ TEST(SkinImages, CarriedDecodedPixelsAreExactlyWhatTheLoaderMakesOfTheImages) {
     const auto decoded = resources::DecodedImages();
     for (const auto& [id, type] : {std::pair<int, std::string_view>{resources::MaskBitmap, "BMP"},
                                    {resources::BackgroundImage, "PNG"},
-                                   {resources::ButtonImage + resources::DoubleSize, "PNG"}}) {
+                                   {resources::ButtonImage, "PNG"}}) {
         EXPECT_TRUE(
             std::ranges::any_of(decoded, [&](const auto& image) { return image.id == id && image.type == type; }))
             << id << " is decoded at every start";
