@@ -33,6 +33,6 @@ chmod +x "$work/profile"
 unshare -n "$here/../../scripts/with-xvfb" "$work/profile"
 [ -e "$work/cg.out.1" ] || { echo "startup_profile: no frame was presented" >&2; exit 1; }
 [ -n "$out" ] && cp "$work/cg.out.1" "$out"
-callgrind_annotate --inclusive=yes "$work/cg.out.1" 2>/dev/null |
+callgrind_annotate --inclusive=yes --auto=no "$work/cg.out.1" 2>/dev/null |
   grep -E 'PROGRAM TOTALS|_dl_start |InitInstance\(\) \[|OnInitDialog\(\) \[|Image::Load.*\[|ApplyMaskRegion\(\) \[|pango_context_get_metrics|FcFontSetSort|PaintAll\(\) \[' |
   sed -E 's/ \[[^]]*\]$//; s/\(std::[^)]*\)//g' | cut -c1-120
