@@ -64,7 +64,10 @@ void DeviceTable::AddOrUpdateDevice(const DeviceEntry& entry) {
         Unlink(position, address);
         position = None;
     }
-    std::size_t byMac = mac.empty() ? None : FindMac(mac);
+    std::vector<SourceId> known = position != None ? rows[position].ids : std::vector<SourceId>{};
+    if (report.device_id[0] != '\0')
+        known.push_back({report.sources, std::string(DeviceText(report.device_id))});
+    std::size_t byMac = mac.empty() ? None : FindMac(mac, known);
     if (position == None && byMac != None && rows[byMac].addresses.size() >= MaxAddressesPerDevice)
         byMac = None;
     if (position != None && byMac != None && position != byMac) {
@@ -259,12 +262,30 @@ std::size_t DeviceTable::FindAddress(std::string_view address) const {
     return found == positionByAddress.end() ? None : found->second;
 }
 
-std::size_t DeviceTable::FindMac(std::string_view mac) const {
+std::size_t DeviceTable::FindMac(std::string_view mac, const std::vector<SourceId>& ids) const {
     for (std::size_t position = 0; position < rows.size(); ++position) {
-        if (rows[position].mac == mac)
+        if (rows[position].mac == mac && !IdsDisagree(rows[position].ids, ids))
             return position;
     }
     return None;
+}
+
+bool DeviceTable::IdsDisagree(const std::vector<SourceId>& a, const std::vector<SourceId>& b) {
+    for (const SourceId& first : a) {
+        bool sourceInBoth = false;
+        bool idShared = false;
+        for (const SourceId& second : b) {
+            if (second.source != first.source)
+                continue;
+            sourceInBoth = true;
+            idShared = idShared || std::any_of(a.begin(), a.end(), [&](const SourceId& other) {
+                           return other.source == second.source && other.id == second.id;
+                       });
+        }
+        if (sourceInBoth && !idShared)
+            return true;
+    }
+    return false;
 }
 
 void DeviceTable::RemoveDevice(std::string_view deviceId, std::string_view address) {

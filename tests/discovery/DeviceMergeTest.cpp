@@ -99,6 +99,22 @@ TEST(DeviceMergeTest, TwoRowsThatTurnOutOneDeviceMergeIntoTheFirst) {
     EXPECT_EQ(t.Rows(), (std::vector<std::string>{"10.0.0.1 HOMENAS 3 02:00:00:00:00:0a", "10.0.0.3 OTHER2 1 "}));
 }
 
+// A bridge or range extender that rewrites MACs shows several boxes with its
+// own MAC: their own names keep them apart, and each still gathers its addresses.
+TEST(DeviceMergeTest, BoxesBehindOneMacStayApartByTheirIdentifiers) {
+    MergeTable t;
+    t.neighbours = {{"10.0.0.1", kMacA}, {"10.0.0.2", kMacA}, {"10.0.0.3", kMacA}};
+    t.table.OnDeviceFound(Report(DEVICE_SOURCE_OWN, "A1", "10.0.0.1", "FIRST"));
+    t.table.OnDeviceFound(Report(DEVICE_SOURCE_OWN, "B2", "10.0.0.2", "SECOND"));
+    t.table.OnDeviceFound(Report(DEVICE_SOURCE_OWN, "B2", "10.0.0.3", "SECOND"));
+    t.table.OnDeviceFound(Report(DEVICE_SOURCE_SSDP, "uuid:2", "10.0.0.2", "Second"));
+    EXPECT_EQ(t.Rows(),
+              (std::vector<std::string>{"10.0.0.1 FIRST 1 02:00:00:00:00:0a", "10.0.0.2 SECOND 3 02:00:00:00:00:0a"}));
+    // The second box's standard-search name now tells its third address apart too.
+    t.table.OnDeviceFound(Report(DEVICE_SOURCE_SSDP, "uuid:2", "10.0.0.3", "Second"));
+    EXPECT_EQ(t.Rows().size(), 2u);
+}
+
 TEST(DeviceMergeTest, AnAddressLinksIdentifiersOnlyWithinOneRound) {
     MergeTable t;
     // Without a MAC: a host serving two descriptions in one round is one row.
@@ -217,7 +233,7 @@ TEST(DeviceMergeTest, OneMacAtManyAddressesStaysBounded) {
     for (int i = 1; i <= 20; ++i) {
         const std::string address = "10.0.1." + std::to_string(i);
         t.neighbours[address] = kMacA;
-        t.table.OnDeviceFound(Report(DEVICE_SOURCE_SSDP, "uuid:" + std::to_string(i), address));
+        t.table.OnDeviceFound(Report(DEVICE_SOURCE_SSDP, "uuid:1", address));
     }
     // The first row holds as many addresses as a device may; the rest make rows of their own.
     const auto rows = t.table.CopyDevices();
