@@ -1,0 +1,243 @@
+#include "discovery/DnssdSearch.h"
+
+#include <avahi-client/client.h>
+#include <avahi-client/lookup.h>
+#include <avahi-common/error.h>
+#include <avahi-common/thread-watch.h>
+
+#include <set>
+
+#include "discovery/DiscoveryLog.h"
+#include "discovery/Protocol.h"
+
+struct DnssdSearch::Callbacks {
+    static void Client(AvahiClient* client, AvahiClientState state, void* self) {
+        static_cast<DnssdSearch*>(self)->ClientChanged(client, state);
+    }
+
+    static void Browse(AvahiServiceBrowser*, AvahiIfIndex interface, AvahiProtocol protocol, AvahiBrowserEvent event,
+                       const char* name, const char* type, const char* domain, AvahiLookupResultFlags, void* self) {
+        auto& search = *static_cast<DnssdSearch*>(self);
+        if (event != AVAHI_BROWSER_NEW && event != AVAHI_BROWSER_REMOVE)
+            return;
+        const ServiceKey key{interface, name, type, domain};
+        if (event == AVAHI_BROWSER_NEW)
+            search.ServiceFound(key, protocol);
+        else
+            search.ServiceRemoved(key);
+    }
+
+    static void Resolve(AvahiServiceResolver*, AvahiIfIndex interface, AvahiProtocol, AvahiResolverEvent event,
+                        const char* name, const char* type, const char* domain, const char* hostName,
+                        const AvahiAddress* address, uint16_t port, AvahiStringList* txt, AvahiLookupResultFlags,
+                        void* self) {
+        auto& search = *static_cast<DnssdSearch*>(self);
+        const ServiceKey key{interface, name, type, domain};
+        if (event != AVAHI_RESOLVER_FOUND || address == nullptr || address->proto != AVAHI_PROTO_INET) {
+            search.ServiceUnresolved(key);
+            return;
+        }
+        DnssdService service;
+        service.type = type;
+        service.hostName = hostName;
+        char text[AVAHI_ADDRESS_STR_MAX];
+        service.address = avahi_address_snprint(text, sizeof text, address);
+        service.port = port;
+        // TXT items are bytes of any value, NULs included; each is kept whole
+        // and judged by the record builder.
+        for (AvahiStringList* item = txt; item != nullptr; item = avahi_string_list_get_next(item)) {
+            service.txt.emplace_back(reinterpret_cast<const char*>(avahi_string_list_get_text(item)),
+                                     avahi_string_list_get_size(item));
+        }
+        search.ServiceResolved(key, std::move(service));
+    }
+};
+
+DnssdSearch::DnssdSearch(Sink sink) : sink(std::move(sink)) {}
+
+DnssdSearch::~DnssdSearch() { Exit(); }
+
+void DnssdSearch::Start() {
+    if (poll != nullptr)
+        return;
+    stopping = false;
+    poll = avahi_threaded_poll_new();
+    if (poll == nullptr) {
+        WriteLog("DNS-SD : No Memory For The Event Loop, Search Off  ");
+        return;
+    }
+    Connect();
+    if (client == nullptr || avahi_threaded_poll_start(poll) < 0) {
+        if (client != nullptr)
+            WriteLog("DNS-SD : Thread Not Started, Search Off  ");
+        Exit();
+    }
+}
+
+// Runs on the caller's thread before the loop starts, and later on the loop's.
+void DnssdSearch::Connect() {
+    int error = 0;
+    client = avahi_client_new(avahi_threaded_poll_get(poll), AVAHI_CLIENT_NO_FAIL, &Callbacks::Client, this, &error);
+    if (client == nullptr)
+        WriteLog("DNS-SD : No Client, Search Off : %s  ", avahi_strerror(error));
+}
+
+void DnssdSearch::ClientChanged(AvahiClient* changed, int state) {
+    switch (state) {
+    case AVAHI_CLIENT_S_RUNNING:
+    case AVAHI_CLIENT_S_REGISTERING:
+    case AVAHI_CLIENT_S_COLLISION:
+        if (browsers.empty())
+            Browse(changed);
+        return;
+    case AVAHI_CLIENT_CONNECTING:
+        if (!daemonMissingLogged)
+            WriteLog("DNS-SD : No avahi-daemon Runs, DNS-SD Search Waits For One  ");
+        daemonMissingLogged = true;
+        return;
+    case AVAHI_CLIENT_FAILURE:
+        // Failing inside avahi_client_new, the client is not ours to free:
+        // Connect hears of it from the call.
+        if (changed == client)
+            break;
+        return;
+    default: return;
+    }
+    const int error = avahi_client_errno(changed);
+    Forget();
+    // The client ends with its daemon; a new one waits for the next daemon.
+    avahi_client_free(changed);
+    client = nullptr;
+    if (error != AVAHI_ERR_DISCONNECTED) {
+        WriteLog("DNS-SD : Client Failed, Search Off : %s  ", avahi_strerror(error));
+        return;
+    }
+    WriteLog("DNS-SD : avahi-daemon Gone, Waiting For It  ");
+    daemonMissingLogged = true;
+    Connect();
+}
+
+void DnssdSearch::Browse(AvahiClient* changed) {
+    WriteLog("DNS-SD : avahi-daemon Runs, Browsing  ");
+    daemonMissingLogged = false;
+    for (const std::string_view type : discovery::DnssdServiceTypes) {
+        const std::string typeText(type);
+        AvahiServiceBrowser* browser =
+            avahi_service_browser_new(changed, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET, typeText.c_str(), nullptr,
+                                      AvahiLookupFlags(0), &Callbacks::Browse, this);
+        if (browser == nullptr) {
+            WriteLog("DNS-SD : Browse %s Failed : %s  ", typeText.c_str(), avahi_strerror(avahi_client_errno(changed)));
+            continue;
+        }
+        browsers.push_back(browser);
+    }
+}
+
+// The client frees its browsers and resolvers with itself.
+void DnssdSearch::Forget() {
+    browsers.clear();
+    services.clear();
+    hosts.clear();
+}
+
+void DnssdSearch::ServiceFound(const ServiceKey& key, int protocol) {
+    if (services.contains(key) || client == nullptr)
+        return;
+    const auto& [interface, name, type, domain] = key;
+    // The resolver stays open and reports again when the service changes.
+    AvahiServiceResolver* resolver =
+        avahi_service_resolver_new(client, interface, protocol, name.c_str(), type.c_str(), domain.c_str(),
+                                   AVAHI_PROTO_INET, AvahiLookupFlags(0), &Callbacks::Resolve, this);
+    if (resolver == nullptr)
+        return;
+    services[key].resolver = resolver;
+}
+
+void DnssdSearch::ServiceResolved(const ServiceKey& key, DnssdService resolved) {
+    const auto found = services.find(key);
+    if (found == services.end())
+        return;
+    std::optional<HostKey> before;
+    if (found->second.resolved)
+        before = HostKey{found->second.resolved->hostName, found->second.resolved->address};
+    const HostKey after{resolved.hostName, resolved.address};
+    found->second.resolved = std::move(resolved);
+    if (before && *before != after)
+        UpdateHost(*before);
+    UpdateHost(after);
+}
+
+// A resolver that fails or times out is kept: it reports when the service
+// answers again. What it said before no longer holds.
+void DnssdSearch::ServiceUnresolved(const ServiceKey& key) {
+    const auto found = services.find(key);
+    if (found == services.end() || !found->second.resolved)
+        return;
+    const HostKey before{found->second.resolved->hostName, found->second.resolved->address};
+    found->second.resolved.reset();
+    UpdateHost(before);
+}
+
+void DnssdSearch::ServiceRemoved(const ServiceKey& key) {
+    const auto found = services.find(key);
+    if (found == services.end())
+        return;
+    std::optional<HostKey> before;
+    if (found->second.resolved)
+        before = HostKey{found->second.resolved->hostName, found->second.resolved->address};
+    if (found->second.resolver != nullptr)
+        avahi_service_resolver_free(found->second.resolver);
+    services.erase(found);
+    if (before)
+        UpdateHost(*before);
+}
+
+void DnssdSearch::UpdateHost(const HostKey& host) {
+    std::vector<DnssdService> offered;
+    for (const auto& [key, service] : services) {
+        if (service.resolved && service.resolved->hostName == host.first && service.resolved->address == host.second)
+            offered.push_back(*service.resolved);
+    }
+    const auto known = hosts.find(host);
+    const std::optional<DeviceEntry> entry = BuildDnssdEntry(offered);
+    if (!entry) {
+        if (known == hosts.end())
+            return;
+        DeviceEntry leaving = known->second;
+        leaving.kind = DEVICE_KIND_BYEBYE;
+        hosts.erase(known);
+        Report(leaving);
+        return;
+    }
+    if (known != hosts.end() && IsSameDevice(known->second, *entry))
+        return;
+    hosts[host] = *entry;
+    Report(*entry);
+}
+
+void DnssdSearch::Report(const DeviceEntry& entry) {
+    if (!stopping)
+        sink(entry);
+}
+
+void DnssdSearch::StartCycle() {
+    if (poll == nullptr)
+        return;
+    avahi_threaded_poll_lock(poll);
+    for (const auto& [host, entry] : hosts)
+        Report(entry);
+    avahi_threaded_poll_unlock(poll);
+}
+
+void DnssdSearch::Exit() {
+    stopping = true;
+    if (poll == nullptr)
+        return;
+    avahi_threaded_poll_stop(poll);
+    if (client != nullptr)
+        avahi_client_free(client);
+    client = nullptr;
+    Forget();
+    avahi_threaded_poll_free(poll);
+    poll = nullptr;
+}
