@@ -5,10 +5,43 @@
 #include <avahi-common/error.h>
 #include <avahi-common/thread-watch.h>
 
-#include <set>
+#include <ifaddrs.h>
+#include <net/if.h>
+#include <netinet/in.h>
+
+#include <cstring>
+#include <string_view>
 
 #include "discovery/DiscoveryLog.h"
 #include "discovery/Protocol.h"
+
+namespace {
+
+// mDNS answers stay on their link: an address on none of the networks of the
+// interface its service was found on was announced for some other host, and
+// must not reach that host's row.
+bool IsOnLinkOf(AvahiIfIndex interface, const AvahiIPv4Address& address) {
+    char name[IF_NAMESIZE];
+    ifaddrs* list = nullptr;
+    if (if_indextoname(static_cast<unsigned>(interface), name) == nullptr || getifaddrs(&list) != 0)
+        return false;
+    bool onLink = false;
+    for (const ifaddrs* item = list; item != nullptr; item = item->ifa_next) {
+        if (item->ifa_addr == nullptr || item->ifa_netmask == nullptr || item->ifa_addr->sa_family != AF_INET)
+            continue;
+        // Secondary addresses may carry a label, "eth0:1".
+        const std::string_view label = item->ifa_name;
+        if (label.substr(0, label.find(':')) != name)
+            continue;
+        const in_addr_t local = reinterpret_cast<const sockaddr_in*>(item->ifa_addr)->sin_addr.s_addr;
+        const in_addr_t mask = reinterpret_cast<const sockaddr_in*>(item->ifa_netmask)->sin_addr.s_addr;
+        onLink = onLink || ((local ^ address.address) & mask) == 0;
+    }
+    freeifaddrs(list);
+    return onLink;
+}
+
+} // namespace
 
 struct DnssdSearch::Callbacks {
     static void Client(AvahiClient* client, AvahiClientState state, void* self) {
@@ -16,9 +49,11 @@ struct DnssdSearch::Callbacks {
     }
 
     static void Browse(AvahiServiceBrowser*, AvahiIfIndex interface, AvahiProtocol protocol, AvahiBrowserEvent event,
-                       const char* name, const char* type, const char* domain, AvahiLookupResultFlags, void* self) {
+                       const char* name, const char* type, const char* domain, AvahiLookupResultFlags flags,
+                       void* self) {
         auto& search = *static_cast<DnssdSearch*>(self);
-        if (event != AVAHI_BROWSER_NEW && event != AVAHI_BROWSER_REMOVE)
+        // This machine's own services (its Samba, say) are no device on the network.
+        if ((event != AVAHI_BROWSER_NEW && event != AVAHI_BROWSER_REMOVE) || (flags & AVAHI_LOOKUP_RESULT_LOCAL) != 0)
             return;
         const ServiceKey key{interface, name, type, domain};
         if (event == AVAHI_BROWSER_NEW)
@@ -37,11 +72,17 @@ struct DnssdSearch::Callbacks {
             search.ServiceUnresolved(key);
             return;
         }
+        char text[AVAHI_ADDRESS_STR_MAX];
+        avahi_address_snprint(text, sizeof text, address);
+        if (!IsOnLinkOf(interface, address->data.ipv4)) {
+            WriteLog("DNS-SD : %s Of %s Resolved Off Its Link To %s, Not Used  ", type, hostName, text);
+            search.ServiceUnresolved(key);
+            return;
+        }
         DnssdService service;
         service.type = type;
         service.hostName = hostName;
-        char text[AVAHI_ADDRESS_STR_MAX];
-        service.address = avahi_address_snprint(text, sizeof text, address);
+        service.address = text;
         service.port = port;
         // TXT items are bytes of any value, NULs included; each is kept whole
         // and judged by the record builder.
@@ -79,7 +120,7 @@ void DnssdSearch::Connect() {
     int error = 0;
     client = avahi_client_new(avahi_threaded_poll_get(poll), AVAHI_CLIENT_NO_FAIL, &Callbacks::Client, this, &error);
     if (client == nullptr)
-        WriteLog("DNS-SD : No Client, Search Off : %s  ", avahi_strerror(error));
+        WriteLog("DNS-SD : No avahi-daemon Reachable, DNS-SD Search Off : %s  ", avahi_strerror(error));
 }
 
 void DnssdSearch::ClientChanged(AvahiClient* changed, int state) {
