@@ -59,7 +59,7 @@ struct DnssdSearch::Callbacks {
         if (event == AVAHI_BROWSER_NEW)
             search.ServiceFound(key, protocol);
         else
-            search.ServiceRemoved(key);
+            search.ServiceChanged(key, std::nullopt, true);
     }
 
     static void Resolve(AvahiServiceResolver*, AvahiIfIndex interface, AvahiProtocol, AvahiResolverEvent event,
@@ -69,14 +69,14 @@ struct DnssdSearch::Callbacks {
         auto& search = *static_cast<DnssdSearch*>(self);
         const ServiceKey key{interface, name, type, domain};
         if (event != AVAHI_RESOLVER_FOUND || address == nullptr || address->proto != AVAHI_PROTO_INET) {
-            search.ServiceUnresolved(key);
+            search.ServiceChanged(key, std::nullopt, false);
             return;
         }
         char text[AVAHI_ADDRESS_STR_MAX];
         avahi_address_snprint(text, sizeof text, address);
         if (!IsOnLinkOf(interface, address->data.ipv4)) {
             WriteLog("DNS-SD : %s Of %s Resolved Off Its Link To %s, Not Used  ", type, hostName, text);
-            search.ServiceUnresolved(key);
+            search.ServiceChanged(key, std::nullopt, false);
             return;
         }
         DnssdService service;
@@ -90,7 +90,7 @@ struct DnssdSearch::Callbacks {
             service.txt.emplace_back(reinterpret_cast<const char*>(avahi_string_list_get_text(item)),
                                      avahi_string_list_get_size(item));
         }
-        search.ServiceResolved(key, std::move(service));
+        search.ServiceChanged(key, std::move(service), false);
     }
 };
 
@@ -194,43 +194,28 @@ void DnssdSearch::ServiceFound(const ServiceKey& key, int protocol) {
     services[key].resolver = resolver;
 }
 
-void DnssdSearch::ServiceResolved(const ServiceKey& key, DnssdService resolved) {
-    const auto found = services.find(key);
-    if (found == services.end())
-        return;
-    std::optional<HostKey> before;
-    if (found->second.resolved)
-        before = HostKey{found->second.resolved->hostName, found->second.resolved->address};
-    const HostKey after{resolved.hostName, resolved.address};
-    found->second.resolved = std::move(resolved);
-    if (before && *before != after)
-        UpdateHost(*before);
-    UpdateHost(after);
-}
-
 // A resolver that fails or times out is kept: it reports when the service
-// answers again. What it said before no longer holds.
-void DnssdSearch::ServiceUnresolved(const ServiceKey& key) {
-    const auto found = services.find(key);
-    if (found == services.end() || !found->second.resolved)
-        return;
-    const HostKey before{found->second.resolved->hostName, found->second.resolved->address};
-    found->second.resolved.reset();
-    UpdateHost(before);
-}
-
-void DnssdSearch::ServiceRemoved(const ServiceKey& key) {
+// answers again, and until then what it said before no longer holds.
+void DnssdSearch::ServiceChanged(const ServiceKey& key, std::optional<DnssdService> resolved, bool removed) {
     const auto found = services.find(key);
     if (found == services.end())
         return;
-    std::optional<HostKey> before;
-    if (found->second.resolved)
-        before = HostKey{found->second.resolved->hostName, found->second.resolved->address};
-    if (found->second.resolver != nullptr)
-        avahi_service_resolver_free(found->second.resolver);
-    services.erase(found);
-    if (before)
+    const auto hostOf = [](const std::optional<DnssdService>& service) {
+        return service ? std::optional(HostKey{service->hostName, service->address}) : std::nullopt;
+    };
+    const std::optional<HostKey> before = hostOf(found->second.resolved);
+    const std::optional<HostKey> after = hostOf(resolved);
+    if (removed) {
+        if (found->second.resolver != nullptr)
+            avahi_service_resolver_free(found->second.resolver);
+        services.erase(found);
+    } else {
+        found->second.resolved = std::move(resolved);
+    }
+    if (before && before != after)
         UpdateHost(*before);
+    if (after)
+        UpdateHost(*after);
 }
 
 void DnssdSearch::UpdateHost(const HostKey& host) {

@@ -66,9 +66,9 @@ private:
     // Forgets every browser, resolver and host: the client that owned them is gone.
     void Forget();
     void ServiceFound(const ServiceKey& key, int protocol);
-    void ServiceResolved(const ServiceKey& key, DnssdService resolved);
-    void ServiceUnresolved(const ServiceKey& key);
-    void ServiceRemoved(const ServiceKey& key);
+    // What the service of key says now (nullopt: nothing it can be used
+    // for), or that it is gone; reports each host this changes.
+    void ServiceChanged(const ServiceKey& key, std::optional<DnssdService> resolved, bool removed);
     // Reports host's entry built from its resolved services, or its leaving
     // when none is left.
     void UpdateHost(const HostKey& host);
