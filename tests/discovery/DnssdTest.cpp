@@ -1,9 +1,15 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
 #include <string>
 #include <vector>
 
+#include "discovery/DiscoveryLog.h"
 #include "discovery/DnssdRecord.h"
+#include "discovery/DnssdSearch.h"
 
 namespace {
 
@@ -150,6 +156,26 @@ TEST(DnssdRecordTest, AdminPage) {
         ASSERT_TRUE(entry);
         EXPECT_EQ(AdminUrl(*entry), c.url) << c.services.front().txt.size();
     }
+}
+
+// Without a system bus there is no daemon to wait for: one line says so, and
+// a cycle and the stop find nothing running. A bus that does not exist also
+// keeps the test from ever asking this machine's avahi-daemon.
+TEST(DnssdSearchTest, WithoutSystemBus) {
+    setenv("DBUS_SYSTEM_BUS_ADDRESS", "unix:path=/nonexistent/nimbrel-dnssd-test", 1);
+    const std::string path = ::testing::TempDir() + "dnssd-log-" + std::to_string(getpid()) + ".txt";
+    SetDiscoveryLog(path.c_str());
+    {
+        DnssdSearch search([](const DeviceEntry&) { ADD_FAILURE() << "reported without a daemon"; });
+        search.Start();
+        search.StartCycle();
+        search.Exit();
+    }
+    SetDiscoveryLog(nullptr);
+    std::stringstream log;
+    log << std::ifstream(path).rdbuf();
+    std::remove(path.c_str());
+    EXPECT_NE(log.str().find("DNS-SD : No avahi-daemon Reachable, DNS-SD Search Off"), std::string::npos) << log.str();
 }
 
 } // namespace
