@@ -10,6 +10,7 @@
 #include <netinet/in.h>
 
 #include <cstring>
+#include <mutex>
 #include <string_view>
 
 #include "discovery/DiscoveryLog.h"
@@ -178,6 +179,7 @@ void DnssdSearch::Browse(AvahiClient* changed) {
 void DnssdSearch::Forget() {
     browsers.clear();
     services.clear();
+    std::lock_guard guard(hostsLock);
     hosts.clear();
 }
 
@@ -224,8 +226,9 @@ void DnssdSearch::UpdateHost(const HostKey& host) {
         if (service.resolved && service.resolved->hostName == host.first && service.resolved->address == host.second)
             offered.push_back(*service.resolved);
     }
-    const auto known = hosts.find(host);
     const std::optional<DeviceEntry> entry = BuildDnssdEntry(offered);
+    std::lock_guard guard(hostsLock);
+    const auto known = hosts.find(host);
     if (!entry) {
         if (known == hosts.end())
             return;
@@ -247,12 +250,9 @@ void DnssdSearch::Report(const DeviceEntry& entry) {
 }
 
 void DnssdSearch::StartCycle() {
-    if (poll == nullptr)
-        return;
-    avahi_threaded_poll_lock(poll);
+    std::lock_guard guard(hostsLock);
     for (const auto& [host, entry] : hosts)
         Report(entry);
-    avahi_threaded_poll_unlock(poll);
 }
 
 void DnssdSearch::Exit() {

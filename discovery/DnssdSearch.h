@@ -12,6 +12,7 @@
 #include <atomic>
 #include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <tuple>
@@ -81,6 +82,9 @@ private:
     bool daemonMissingLogged = false;
     std::vector<AvahiServiceBrowser*> browsers;
     std::map<ServiceKey, Service> services;
-    // What was last reported for each host.
+    // What was last reported for each host. Its own lock, never held across
+    // a call to the daemon, lets a search cycle report them without waiting
+    // for the event loop, which may be waiting for an answer over D-Bus.
+    std::mutex hostsLock;
     std::map<HostKey, DeviceEntry> hosts;
 };
