@@ -53,6 +53,7 @@ EOC
 # Starts side's daemon in namespace ns; its pid goes to daemon_SIDE.
 daemon() {
   local side=$1 ns=$2
+  : > "$work/$side.log"
   ip netns exec "$ns" unshare -m --propagation private sh -c '
     mount -t tmpfs tmpfs /run && mkdir /run/avahi-daemon &&
     mount --bind "$1/services" /etc/avahi/services && mount --bind "$1/hosts" /etc/avahi/hosts &&
@@ -119,6 +120,18 @@ jq -e '.device_id == "spoof.local" and .vendor == "Evil" and .admin_url == ""' \
   <<< "$(row 10.78.0.2 "$work/dnssd.json")" >/dev/null || fail "the other host: $(row 10.78.0.2 "$work/dnssd.json")"
 grep -q 'Of box.local Resolved Off Its Link To 10.77.0.2' "$work/dnssd.log" || fail "the claim from C was not refused"
 if search --seconds 1 | grep -q box.local; then fail "DNS-SD ran without --sources all"; fi
+
+# The box goes: its daemon says goodbye, and its row leaves the list.
+ip netns exec "$LAB_NS_A" "$tools/nimbrel-search" --sources all --watch --seconds 30 > "$work/leave.json" 2>/dev/null &
+watcher=$!
+pids+=("$watcher")
+wait_for 50 grep -q '"added", "device_id": "box.local"' "$work/leave.json" || fail "the box was not added: $(cat "$work/leave.json")"
+kill "$daemon_b"
+wait "$daemon_b" 2>/dev/null || true
+wait_for 50 grep -q '"removed", "device_id": "box.local"' "$work/leave.json" || fail "the box did not leave: $(cat "$work/leave.json")"
+kill "$watcher"
+daemon b "$LAB_NS_B"
+wait_for 100 established b || fail "the box's services after its restart"
 
 # The same box also speaking the own protocols and standard SSDP: one row,
 # and its admin page is the page on port 5000.
