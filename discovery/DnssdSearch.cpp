@@ -245,12 +245,13 @@ void DnssdSearch::UpdateHost(const HostKey& host) {
 }
 
 void DnssdSearch::Report(const DeviceEntry& entry) {
-    if (!stopping)
+    if (cycleStarted && !stopping)
         sink(entry);
 }
 
 void DnssdSearch::StartCycle() {
     std::lock_guard guard(hostsLock);
+    cycleStarted = true;
     for (const auto& [host, entry] : hosts)
         Report(entry);
 }

@@ -41,6 +41,9 @@ public:
     void Start();
     // A new search cycle: every known host is reported again, since the
     // table may have been emptied; the browsers keep running between cycles.
+    // Nothing is reported before the first cycle, as the other searches
+    // report nothing before their first requests: whoever watches the table
+    // subscribes before it.
     void StartCycle();
     // Stops and joins the thread, which never blocks for long; nothing is
     // reported after it returns.
@@ -87,4 +90,5 @@ private:
     // for the event loop, which may be waiting for an answer over D-Bus.
     std::mutex hostsLock;
     std::map<HostKey, DeviceEntry> hosts;
+    bool cycleStarted = false;
 };
