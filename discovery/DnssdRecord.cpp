@@ -83,13 +83,6 @@ std::string AsciiLower(std::string_view text) {
     return lower;
 }
 
-// The services in the order their TXT names are believed: the web page's
-// record first, where NAS firmware puts vendor, model and MAC.
-int TypeRank(std::string_view type) {
-    const auto& types = discovery::DnssdServiceTypes;
-    return static_cast<int>(std::find(std::begin(types), std::end(types), type) - std::begin(types));
-}
-
 std::optional<std::string> FirstTxtText(const std::vector<const DnssdService*>& ranked, std::string_view key) {
     for (const DnssdService* service : ranked) {
         if (const auto value = TxtValue(service->txt, key)) {
@@ -197,12 +190,15 @@ std::optional<DeviceEntry> BuildDnssdEntry(const std::vector<DnssdService>& serv
     if (label.ends_with(".local"))
         label.remove_suffix(6);
 
+    // The services in the order their TXT names are believed: the web page's
+    // record first, where NAS firmware puts vendor, model and MAC.
     std::vector<const DnssdService*> ranked;
-    for (const DnssdService& service : services)
-        ranked.push_back(&service);
-    std::stable_sort(ranked.begin(), ranked.end(), [](const DnssdService* a, const DnssdService* b) {
-        return TypeRank(a->type) < TypeRank(b->type);
-    });
+    for (const std::string_view type : discovery::DnssdServiceTypes) {
+        for (const DnssdService& service : services) {
+            if (service.type == type)
+                ranked.push_back(&service);
+        }
+    }
 
     DeviceEntry entry;
     InitDeviceEntry(entry);
