@@ -146,8 +146,11 @@ start "$tools/nimbrel-upnp-sim" --address 10.77.0.2 --uuid 11112222-aaaa --name 
   --presentation "http://10.77.0.2:5000/"
 search --sources all --seconds 2 > "$work/all.json"
 cat "$work/all.json"
-jq -e '.device_id == "OWN-1" and .sources == ["own", "ssdp", "dnssd"] and .admin_url == "http://10.77.0.2:5000/"
-  and .mac == "00:11:32:aa:bb:cc"' <<< "$(row 10.77.0.2 "$work/all.json")" >/dev/null ||
+# The kernel's MAC of the answering interface, not the one the TXT record claims.
+box_if=$(ip -n "$LAB_NS_B" -o -4 addr show to 10.77.0.2 | awk '{print $2}')
+box_mac=$(ip -n "$LAB_NS_B" -j link show dev "$box_if" | jq -r '.[0].address')
+jq -e --arg mac "$box_mac" '.device_id == "OWN-1" and .sources == ["own", "ssdp", "dnssd"]
+  and .admin_url == "http://10.77.0.2:5000/" and .mac == $mac' <<< "$(row 10.77.0.2 "$work/all.json")" >/dev/null ||
   fail "three sources, one row: $(row 10.77.0.2 "$work/all.json")"
 page=$(ip netns exec "$LAB_NS_A" timeout 2 bash -c \
   'exec 3<>/dev/tcp/10.77.0.2/5000 && printf "GET / HTTP/1.0\r\n\r\n" >&3 && cat <&3') || fail "no admin page"
