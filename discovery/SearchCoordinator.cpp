@@ -7,6 +7,7 @@
 #include "discovery/LocalInterfaces.h"
 #include "discovery/SsdpSearch.h"
 #include "discovery/StandardSsdpSearch.h"
+#include "discovery/WsdSearch.h"
 
 SearchCoordinator::SearchCoordinator() = default;
 
@@ -36,6 +37,7 @@ void SearchCoordinator::StartSearchDevice() {
     AddWorker("", std::make_unique<SsdpSearch>(SsdpSearch::Membership::Group), discovery::SsdpPort, false);
     if (bStandardSources) {
         AddWorker("", std::make_unique<StandardSsdpSearch>(), discovery::StandardSearchPort, true);
+        AddWorker("", std::make_unique<WsdSearch>(), discovery::WsdSearchPort, true);
     }
     CreateMultiCommandThreads();
     if (!repeatThread.joinable())
