@@ -80,7 +80,8 @@ inline constexpr std::size_t MaxWsdDatagramSize = 8192;
 inline constexpr std::string_view WsdDiscoveryTo = "urn:schemas-xmlsoap-org:ws:2005:04:discovery";
 inline constexpr std::string_view WsdAnonymous = "http://schemas.xmlsoap.org/ws/2004/08/addressing/role/anonymous";
 inline constexpr std::string_view WsdProbeAction = "http://schemas.xmlsoap.org/ws/2005/04/discovery/Probe";
-inline constexpr std::string_view WsdProbeMatchesAction = "http://schemas.xmlsoap.org/ws/2005/04/discovery/ProbeMatches";
+inline constexpr std::string_view WsdProbeMatchesAction =
+    "http://schemas.xmlsoap.org/ws/2005/04/discovery/ProbeMatches";
 inline constexpr std::string_view WsdResolveAction = "http://schemas.xmlsoap.org/ws/2005/04/discovery/Resolve";
 inline constexpr std::string_view WsdResolveMatchesAction =
     "http://schemas.xmlsoap.org/ws/2005/04/discovery/ResolveMatches";

@@ -25,8 +25,7 @@ public:
     // requestName names the request in the log: "Send <requestName> Command";
     // source is the DEVICE_SOURCE_ bit every accepted entry carries; a longer
     // datagram than maxDatagramSize is dropped unread.
-    Search(const char* requestName, std::uint32_t source,
-           std::size_t maxDatagramSize = discovery::MaxDatagramSize)
+    Search(const char* requestName, std::uint32_t source, std::size_t maxDatagramSize = discovery::MaxDatagramSize)
         : requestName(requestName), source(source), maxDatagramSize(maxDatagramSize) {}
     virtual ~Search() = default;
 

@@ -225,9 +225,7 @@ int CSearchDeviceThread::Run() {
     return 0;
 }
 
-char* CSearchDeviceThread::Buffer(std::size_t index) {
-    return buffers.data() + index * (search.maxDatagramSize + 1);
-}
+char* CSearchDeviceThread::Buffer(std::size_t index) { return buffers.data() + index * (search.maxDatagramSize + 1); }
 
 void CSearchDeviceThread::HandleDatagram(std::size_t index, std::size_t length) {
     if (length == 0 || length > search.maxDatagramSize)

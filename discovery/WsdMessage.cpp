@@ -108,9 +108,9 @@ std::string BuildWsdEnvelope(std::string_view action, std::string_view messageId
 }
 
 std::string BuildWsdProbe(std::string_view messageId) {
-    return BuildWsdEnvelope(discovery::WsdProbeAction, messageId, discovery::WsdDiscoveryTo, "",
-                            "<wsd:Probe><wsd:Types>" + std::string(discovery::WsdProbeTypes) +
-                                "</wsd:Types></wsd:Probe>");
+    return BuildWsdEnvelope(
+        discovery::WsdProbeAction, messageId, discovery::WsdDiscoveryTo, "",
+        "<wsd:Probe><wsd:Types>" + std::string(discovery::WsdProbeTypes) + "</wsd:Types></wsd:Probe>");
 }
 
 std::string BuildWsdResolve(std::string_view messageId, std::string_view endpoint) {

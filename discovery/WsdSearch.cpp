@@ -74,14 +74,13 @@ void WsdSearch::SendResolve(const std::string& endpoint, int port) {
     group.sin_port = htons(discovery::WsdPort);
     inet_pton(AF_INET, discovery::StandardGroup, &group.sin_addr);
     // The receive thread owns the socket until it closes it, so it stays open here.
-    if (::sendto(socketFd, resolve.data(), resolve.size(), 0, reinterpret_cast<const sockaddr*>(&group),
-                 sizeof group) < 0) {
+    if (::sendto(socketFd, resolve.data(), resolve.size(), 0, reinterpret_cast<const sockaddr*>(&group), sizeof group) <
+        0) {
         WriteLog("SendThread %d : Resolve Of %.80s Not Sent  ", port, endpoint.c_str());
     }
 }
 
-bool WsdSearch::Accept(const char* data, std::size_t length, const std::string& sender, int port,
-                       DeviceEntry& entry) {
+bool WsdSearch::Accept(const char* data, std::size_t length, const std::string& sender, int port, DeviceEntry& entry) {
     const auto message = ParseWsdMessage(std::string_view(data, length));
     if (!message || message->endpoint.empty())
         return false;

@@ -26,3 +26,12 @@ status_of() {
   code=$?
   set -e
 }
+
+# In a scripts/lab test: starts a simulator (the command line after it) in
+# namespace B for 30 seconds at most, and waits until it listens.
+start_on_b() {
+  local ready="$work/ready-$RANDOM"
+  ip netns exec "$LAB_NS_B" "$@" --ms 30000 --ready-file "$ready" &
+  pids+=("$!")
+  wait_for 50 test -e "$ready" || fail "simulator did not start: $*"
+}

@@ -21,8 +21,8 @@ OptionSetter NumberOption(int& field, int low, int high) {
     };
 }
 
-bool ParseOptionTable(const std::vector<std::string>& arguments, const OptionSetters& setters,
-                      const OptionFlags& flags, std::string& error, bool& help) {
+bool ParseOptionTable(const std::vector<std::string>& arguments, const OptionSetters& setters, const OptionFlags& flags,
+                      std::string& error, bool& help) {
     help = false;
     for (std::size_t i = 0; i < arguments.size(); ++i) {
         const std::string& argument = arguments[i];

@@ -18,5 +18,5 @@ OptionSetter NumberOption(int& field, int low, int high);
 
 // Applies every argument; false with a message in error on an unknown
 // argument or a missing or bad value. --help or -h sets help.
-bool ParseOptionTable(const std::vector<std::string>& arguments, const OptionSetters& setters,
-                      const OptionFlags& flags, std::string& error, bool& help);
+bool ParseOptionTable(const std::vector<std::string>& arguments, const OptionSetters& setters, const OptionFlags& flags,
+                      std::string& error, bool& help);

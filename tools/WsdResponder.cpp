@@ -23,8 +23,7 @@ namespace {
 constexpr std::size_t MaxRequestSize = 16384;
 
 std::string EndpointReference(const WsdSimOptions& options) {
-    return "<wsa:EndpointReference><wsa:Address>urn:uuid:" + options.uuid +
-           "</wsa:Address></wsa:EndpointReference>";
+    return "<wsa:EndpointReference><wsa:Address>urn:uuid:" + options.uuid + "</wsa:Address></wsa:EndpointReference>";
 }
 
 std::string Match(const WsdSimOptions& options) {
@@ -73,16 +72,16 @@ std::string BuildWsdAnswer(const WsdSimOptions& options, std::string_view reques
     if (!message)
         return {};
     if (message->action == discovery::WsdProbeAction) {
-        return BuildWsdEnvelope(discovery::WsdProbeMatchesAction, NewWsdMessageId(), discovery::WsdAnonymous,
-                                message->messageId, "<wsd:ProbeMatches><wsd:ProbeMatch>" + Match(options) +
-                                                        "</wsd:ProbeMatch></wsd:ProbeMatches>");
+        return BuildWsdEnvelope(
+            discovery::WsdProbeMatchesAction, NewWsdMessageId(), discovery::WsdAnonymous, message->messageId,
+            "<wsd:ProbeMatches><wsd:ProbeMatch>" + Match(options) + "</wsd:ProbeMatch></wsd:ProbeMatches>");
     }
     if (message->action == discovery::WsdResolveAction && WsdEndpointUuid(message->endpoint) == options.uuid) {
         WsdSimOptions resolved = options;
         resolved.resolveOnly = false;
-        return BuildWsdEnvelope(discovery::WsdResolveMatchesAction, NewWsdMessageId(), discovery::WsdAnonymous,
-                                message->messageId, "<wsd:ResolveMatches><wsd:ResolveMatch>" + Match(resolved) +
-                                                        "</wsd:ResolveMatch></wsd:ResolveMatches>");
+        return BuildWsdEnvelope(
+            discovery::WsdResolveMatchesAction, NewWsdMessageId(), discovery::WsdAnonymous, message->messageId,
+            "<wsd:ResolveMatches><wsd:ResolveMatch>" + Match(resolved) + "</wsd:ResolveMatch></wsd:ResolveMatches>");
     }
     return {};
 }
@@ -108,7 +107,9 @@ std::string BuildWsdMetadata(const WsdSimOptions& options, std::string_view requ
 }
 
 WsdResponder::WsdResponder(boost::asio::io_context& io, const WsdSimOptions& options)
-    : options(options), listener(io), sender(io),
+    : options(options),
+      listener(io),
+      sender(io),
       acceptor(io, tcp::endpoint(boost::asio::ip::make_address_v4(options.address),
                                  static_cast<unsigned short>(options.httpPort))) {
     const auto address = boost::asio::ip::make_address_v4(options.address);
@@ -148,15 +149,16 @@ void WsdResponder::Accept() {
             auto request = std::make_shared<boost::asio::streambuf>(MaxRequestSize);
             auto answer = std::make_shared<std::string>();
             const auto reply = [this, socket, request, answer](const boost::system::error_code& readError,
-                                                                std::size_t) {
+                                                               std::size_t) {
                 const std::string text(boost::asio::buffers_begin(request->data()),
                                        boost::asio::buffers_end(request->data()));
                 const std::size_t headEnd = text.find("\r\n\r\n");
                 if ((readError && readError != boost::asio::error::eof) || headEnd == std::string::npos)
                     return;
-                *answer = text.starts_with("POST ")
-                              ? HttpAnswer(discovery::WsdContentType, BuildWsdMetadata(options, text.substr(headEnd + 4)))
-                              : HttpAnswer("text/html", "<html><body>admin page of " + options.name + "</body></html>\n");
+                *answer =
+                    text.starts_with("POST ")
+                        ? HttpAnswer(discovery::WsdContentType, BuildWsdMetadata(options, text.substr(headEnd + 4)))
+                        : HttpAnswer("text/html", "<html><body>admin page of " + options.name + "</body></html>\n");
                 boost::asio::async_write(*socket, boost::asio::buffer(*answer),
                                          [socket, answer](const boost::system::error_code&, std::size_t) {});
             };

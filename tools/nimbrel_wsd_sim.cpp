@@ -1,9 +1,6 @@
 // nimbrel-wsd-sim: a simulated host that only speaks WS-Discovery, with a
 // made-up computer name, model and admin page of its own, for the namespace lab.
 
-#include <iostream>
-
-#include "tools/CommandLine.h"
 #include "tools/SimulatorRun.h"
 #include "tools/WsdResponder.h"
 
@@ -25,18 +22,5 @@ constexpr const char* Usage =
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string error;
-    bool help = false;
-    const auto options = ParseWsdSimOptions({argv + 1, argv + argc}, error, help);
-    if (const auto code = ExitCodeForArguments("nimbrel-wsd-sim", Usage, options, error, help))
-        return *code;
-    try {
-        boost::asio::io_context io;
-        WsdResponder responder(io, *options);
-        RunSimulator(io, options->milliseconds, options->readyFile);
-    } catch (const std::exception& e) {
-        std::cerr << "nimbrel-wsd-sim: " << e.what() << "\n";
-        return 1;
-    }
-    return 0;
+    return RunSimulatorProgram<WsdResponder>("nimbrel-wsd-sim", Usage, argc, argv, ParseWsdSimOptions);
 }

@@ -6,25 +6,18 @@ set -euo pipefail
 tools=$1
 source "$(dirname "$0")/../script_support.sh"
 
-# Starts a simulator in namespace B and waits until it listens.
-start() {
-  local ready="$work/ready-$RANDOM"
-  ip netns exec "$LAB_NS_B" "$@" --ms 30000 --ready-file "$ready" &
-  pids+=("$!")
-  wait_for 50 test -e "$ready" || fail "simulator did not start: $*"
-}
 search() { ip netns exec "$LAB_NS_A" "$tools/nimbrel-search" --seconds 1.5 --json "$@"; }
 ip -n "$LAB_NS_B" addr add 10.77.0.3/24 dev "$LAB_DEV_B"
 
 # A box that speaks the own protocols and standard SSDP, its admin page on
 # port 5000; and a host on .3 that answers naming .2's description, claims
 # .2's UDN, and serves a description whose admin page is on another host.
-start "$tools/nimbrel-nas-sim" --address 10.77.0.2 --no-broadcast --id OWN-1 --host HOMENAS --product NS-220
-start "$tools/nimbrel-upnp-sim" --address 10.77.0.2 --uuid 11112222-aaaa --name "Home NAS" --model NS-220 \
+start_on_b "$tools/nimbrel-nas-sim" --address 10.77.0.2 --no-broadcast --id OWN-1 --host HOMENAS --product NS-220
+start_on_b "$tools/nimbrel-upnp-sim" --address 10.77.0.2 --uuid 11112222-aaaa --name "Home NAS" --model NS-220 \
   --presentation "http://10.77.0.2:5000/"
-start "$tools/nimbrel-upnp-sim" --address 10.77.0.3 --uuid 11112222-aaaa --name "Spoof" --http-port 5000 \
+start_on_b "$tools/nimbrel-upnp-sim" --address 10.77.0.3 --uuid 11112222-aaaa --name "Spoof" --http-port 5000 \
   --location "http://10.77.0.2:5000/description.xml"
-start "$tools/nimbrel-upnp-sim" --address 10.77.0.3 --uuid 33334444-bbbb --name "Spoof 2" --http-port 8081 \
+start_on_b "$tools/nimbrel-upnp-sim" --address 10.77.0.3 --uuid 33334444-bbbb --name "Spoof 2" --http-port 8081 \
   --presentation "http://10.77.0.2:5000/evil"
 
 # Own sources by default: nothing changes, nothing is sent to the standard group.
@@ -53,7 +46,7 @@ page=$(ip netns exec "$LAB_NS_A" timeout 2 bash -c \
 
 # A box only standard SSDP sees: listed with its description's names.
 kill "${pids[@]}" 2>/dev/null || true
-start "$tools/nimbrel-upnp-sim" --address 10.77.0.2 --uuid 55556666-cccc --name "Plain Box" --model PB-1 \
+start_on_b "$tools/nimbrel-upnp-sim" --address 10.77.0.2 --uuid 55556666-cccc --name "Plain Box" --model PB-1 \
   --http-port 8080 --presentation "/webman/index.cgi"
 search --sources all > "$work/plain.json" 2>/dev/null
 cat "$work/plain.json"
