@@ -1,6 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <regex>
 #include <string>
 
 #include "discovery/Protocol.h"
@@ -44,9 +43,16 @@ TEST(WsdMessageTest, MatchesAndRequests) {
 
     // What the search sends reads back as what it means.
     const std::string id = NewWsdMessageId();
-    EXPECT_TRUE(std::regex_match(id, std::regex("urn:uuid:[0-9a-f]{8}-[0-9a-f]{4}-4[0-9a-f]{3}-[89ab][0-9a-f]{3}-"
-                                                "[0-9a-f]{12}")))
-        << id;
+    // Version 4, variant 1, lower-case hex.
+    const std::string_view uuid = WsdEndpointUuid(id);
+    ASSERT_EQ(uuid.size(), 36U) << id;
+    for (std::size_t i = 0; i < uuid.size(); ++i) {
+        const bool dash = i == 8 || i == 13 || i == 18 || i == 23;
+        EXPECT_EQ(uuid[i] == '-', dash) << id;
+        EXPECT_TRUE(dash || std::string_view("0123456789abcdef").find(uuid[i]) != std::string_view::npos) << id;
+    }
+    EXPECT_EQ(uuid[14], '4') << id;
+    EXPECT_NE(std::string_view("89ab").find(uuid[19]), std::string_view::npos) << id;
     EXPECT_NE(id, NewWsdMessageId());
     const auto probe = ParseWsdMessage(BuildWsdProbe(id));
     ASSERT_TRUE(probe);
