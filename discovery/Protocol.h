@@ -99,4 +99,10 @@ inline constexpr std::string_view WsdNamespaces =
     "xmlns:wsdp=\"http://schemas.xmlsoap.org/ws/2006/02/devprof\" "
     "xmlns:pub=\"http://schemas.microsoft.com/windows/pub/2005/07\"";
 
+// DNS-SD: the service types browsed, in the order their TXT names are
+// believed. Accepted entries are handed on under the mDNS port's number.
+inline constexpr std::string_view DnssdServiceTypes[] = {"_http._tcp", "_https._tcp", "_device-info._tcp", "_smb._tcp",
+                                                         "_adisk._tcp"};
+inline constexpr int DnssdHandle = 5353;
+
 } // namespace discovery

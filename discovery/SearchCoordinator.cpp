@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "discovery/BroadcastSearch.h"
+#include "discovery/DeviceTable.h"
 #include "discovery/DiscoveryLog.h"
 #include "discovery/LocalInterfaces.h"
 #include "discovery/SsdpSearch.h"
@@ -38,6 +39,11 @@ void SearchCoordinator::StartSearchDevice() {
     if (bStandardSources) {
         AddWorker("", std::make_unique<StandardSsdpSearch>(), discovery::StandardSearchPort, true);
         AddWorker("", std::make_unique<WsdSearch>(), discovery::WsdSearchPort, true);
+        if (!dnssd) {
+            dnssd = std::make_unique<DnssdSearch>(
+                [this](const DeviceEntry& entry) { HandleFindDevice(entry, discovery::DnssdHandle); });
+            dnssd->Start();
+        }
     }
     CreateMultiCommandThreads();
     if (!repeatThread.joinable())
@@ -70,6 +76,8 @@ int SearchCoordinator::SendSearchDeviceCommand() {
         CreateMultiCommandThreads();
     for (const SearchThreadItem& item : SearchThreadList)
         item.worker->ResetLastDevice();
+    if (dnssd)
+        dnssd->StartCycle();
     SendSearchCommandToAll();
     const auto now = std::chrono::steady_clock::now();
     {
@@ -121,6 +129,8 @@ void SearchCoordinator::ExitSearchDevice() {
     std::lock_guard guard(listLock);
     for (const SearchThreadItem& item : SearchThreadList)
         item.worker->Exit();
+    if (dnssd)
+        dnssd->Exit();
     WriteLogExitLine();
 }
 
@@ -153,7 +163,10 @@ SearchCoordinator& GetSearchCoordinator() {
 
 void StartSearchDevice() { GetSearchCoordinator().StartSearchDevice(); }
 
-int SendSearchDeviceCommand() { return GetSearchCoordinator().SendSearchDeviceCommand(); }
+int SendSearchDeviceCommand() {
+    GetDeviceTable().StartRound();
+    return GetSearchCoordinator().SendSearchDeviceCommand();
+}
 
 void ExitSearchDevice() { GetSearchCoordinator().ExitSearchDevice(); }
 

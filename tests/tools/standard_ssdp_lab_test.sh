@@ -6,18 +6,21 @@ set -euo pipefail
 tools=$1
 source "$(dirname "$0")/../script_support.sh"
 
+# Starts a simulator in namespace B (or $ns) and waits until it listens.
+start() { start_in "${ns:-$LAB_NS_B}" "$@"; }
 search() { ip netns exec "$LAB_NS_A" "$tools/nimbrel-search" --seconds 1.5 --json "$@"; }
-ip -n "$LAB_NS_B" addr add 10.77.0.3/24 dev "$LAB_DEV_B"
+lab_host spoof 10.77.0.3
 
 # A box that speaks the own protocols and standard SSDP, its admin page on
-# port 5000; and a host on .3 that answers naming .2's description, claims
-# .2's UDN, and serves a description whose admin page is on another host.
-start_on_b "$tools/nimbrel-nas-sim" --address 10.77.0.2 --no-broadcast --id OWN-1 --host HOMENAS --product NS-220
-start_on_b "$tools/nimbrel-upnp-sim" --address 10.77.0.2 --uuid 11112222-aaaa --name "Home NAS" --model NS-220 \
+# port 5000; and another host (a MAC of its own) on .3 that answers naming
+# .2's description, claims .2's UDN, and serves a description whose admin
+# page is on another host.
+start "$tools/nimbrel-nas-sim" --address 10.77.0.2 --no-broadcast --id OWN-1 --host HOMENAS --product NS-220
+start "$tools/nimbrel-upnp-sim" --address 10.77.0.2 --uuid 11112222-aaaa --name "Home NAS" --model NS-220 \
   --presentation "http://10.77.0.2:5000/"
-start_on_b "$tools/nimbrel-upnp-sim" --address 10.77.0.3 --uuid 11112222-aaaa --name "Spoof" --http-port 5000 \
+ns=$spoof start "$tools/nimbrel-upnp-sim" --address 10.77.0.3 --uuid 11112222-aaaa --name "Spoof" --http-port 5000 \
   --location "http://10.77.0.2:5000/description.xml"
-start_on_b "$tools/nimbrel-upnp-sim" --address 10.77.0.3 --uuid 33334444-bbbb --name "Spoof 2" --http-port 8081 \
+ns=$spoof start "$tools/nimbrel-upnp-sim" --address 10.77.0.3 --uuid 33334444-bbbb --name "Spoof 2" --http-port 8081 \
   --presentation "http://10.77.0.2:5000/evil"
 
 # Own sources by default: nothing changes, nothing is sent to the standard group.
@@ -46,7 +49,7 @@ page=$(ip netns exec "$LAB_NS_A" timeout 2 bash -c \
 
 # A box only standard SSDP sees: listed with its description's names.
 kill "${pids[@]}" 2>/dev/null || true
-start_on_b "$tools/nimbrel-upnp-sim" --address 10.77.0.2 --uuid 55556666-cccc --name "Plain Box" --model PB-1 \
+start "$tools/nimbrel-upnp-sim" --address 10.77.0.2 --uuid 55556666-cccc --name "Plain Box" --model PB-1 \
   --http-port 8080 --presentation "/webman/index.cgi"
 search --sources all > "$work/plain.json" 2>/dev/null
 cat "$work/plain.json"

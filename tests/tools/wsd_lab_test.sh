@@ -13,10 +13,10 @@ ip -n "$LAB_NS_B" addr add 10.77.0.3/24 dev "$LAB_DEV_B"
 # on port 5000; a second box on .2's network that needs a Resolve; and a host
 # on .3 that claims .2's endpoint with XAddrs on .2, so that its row would
 # take .2's name if the search followed them.
-start_on_b "$tools/nimbrel-nas-sim" --address 10.77.0.2 --no-broadcast --id OWN-1 --host HOMENAS --product NS-220
-start_on_b "$tools/nimbrel-wsd-sim" --address 10.77.0.2 --uuid 0a0b0c0d-1111-4222-8333-444455556666 --name HOMENAS \
+start_in "$LAB_NS_B" "$tools/nimbrel-nas-sim" --address 10.77.0.2 --no-broadcast --id OWN-1 --host HOMENAS --product NS-220
+start_in "$LAB_NS_B" "$tools/nimbrel-wsd-sim" --address 10.77.0.2 --uuid 0a0b0c0d-1111-4222-8333-444455556666 --name HOMENAS \
   --model NS-220 --presentation "http://10.77.0.2:5000/" --http-port 5000
-start_on_b "$tools/nimbrel-wsd-sim" --address 10.77.0.3 --uuid 0a0b0c0d-1111-4222-8333-444455556666 --name SPOOF \
+start_in "$LAB_NS_B" "$tools/nimbrel-wsd-sim" --address 10.77.0.3 --uuid 0a0b0c0d-1111-4222-8333-444455556666 --name SPOOF \
   --spoof 10.77.0.2 --http-port 5000
 
 search --log "$work/own.log" > "$work/own.json" 2>/dev/null
@@ -42,7 +42,7 @@ page=$(ip netns exec "$LAB_NS_A" timeout 2 bash -c \
 # A host only WS-Discovery sees, whose matches name no address: a Resolve
 # gives them; its relative admin page is read against them.
 kill "${pids[@]}" 2>/dev/null || true
-start_on_b "$tools/nimbrel-wsd-sim" --address 10.77.0.2 --uuid 77778888-aaaa-4bbb-8ccc-ddddeeeeffff --name FILER \
+start_in "$LAB_NS_B" "$tools/nimbrel-wsd-sim" --address 10.77.0.2 --uuid 77778888-aaaa-4bbb-8ccc-ddddeeeeffff --name FILER \
   --workgroup HOME --model FX-2 --presentation "/admin/" --resolve-only
 search --sources all --log "$work/resolve.log" > "$work/resolve.json" 2>/dev/null
 cat "$work/resolve.json"
