@@ -48,7 +48,27 @@ bool WaitFor(int fd, short events, const Bounds& bounds) {
     }
 }
 
-std::optional<std::string> Get(const HttpUrl& url, const Bounds& bounds) {
+// A SOAP request: its body, POSTed with its content type.
+struct Post {
+    std::string_view contentType;
+    std::string_view body;
+};
+
+std::string Request(const HttpUrl& url, const Post* post) {
+    // HTTP/1.0 keeps the answer unchunked and ends it with the connection.
+    std::string request = std::string(post ? "POST " : "GET ") + url.path + " HTTP/1.0\r\nHost: " + url.host + ":" +
+                          std::to_string(url.port) + "\r\nConnection: close\r\n";
+    if (post) {
+        request += "Content-Type: " + std::string(post->contentType) +
+                   "\r\nContent-Length: " + std::to_string(post->body.size()) + "\r\n\r\n";
+        request += post->body;
+    } else {
+        request += "\r\n";
+    }
+    return request;
+}
+
+std::optional<std::string> Exchange(const HttpUrl& url, const std::string& request, const Bounds& bounds) {
     Descriptor socket{::socket(AF_INET, SOCK_STREAM | SOCK_NONBLOCK | SOCK_CLOEXEC, 0)};
     if (socket.fd < 0)
         return std::nullopt;
@@ -65,9 +85,6 @@ std::optional<std::string> Get(const HttpUrl& url, const Bounds& bounds) {
         if (::getsockopt(socket.fd, SOL_SOCKET, SO_ERROR, &error, &length) != 0 || error != 0)
             return std::nullopt;
     }
-    // HTTP/1.0 keeps the answer unchunked and ends it with the connection.
-    const std::string request = "GET " + url.path + " HTTP/1.0\r\nHost: " + url.host + ":" + std::to_string(url.port) +
-                                "\r\nConnection: close\r\n\r\n";
     std::size_t sent = 0;
     while (sent < request.size()) {
         if (!WaitFor(socket.fd, POLLOUT, bounds))
@@ -129,7 +146,9 @@ std::optional<HttpAnswer> ParseHttpAnswer(std::string_view bytes) {
     return answer;
 }
 
-std::optional<std::string> FetchDescription(std::string_view location, std::string_view sender, int cancelFd) {
+namespace {
+
+std::optional<std::string> Fetch(std::string_view location, std::string_view sender, int cancelFd, const Post* post) {
     if (!IsPrivateOrLinkLocal(sender))
         return std::nullopt;
     const Bounds bounds{Clock::now() + std::chrono::milliseconds(discovery::DescriptionTimeoutMilliseconds), cancelFd};
@@ -141,7 +160,7 @@ std::optional<std::string> FetchDescription(std::string_view location, std::stri
                      std::string(sender).c_str());
             return std::nullopt;
         }
-        const auto bytes = Get(*url, bounds);
+        const auto bytes = Exchange(*url, Request(*url, post), bounds);
         const auto answer = bytes ? ParseHttpAnswer(*bytes) : std::nullopt;
         if (!answer) {
             WriteLog("Description %.200s Not Fetched : No Complete Answer In Time Or Size  ", current.c_str());
@@ -149,8 +168,10 @@ std::optional<std::string> FetchDescription(std::string_view location, std::stri
         }
         if (answer->status == 200)
             return answer->body;
-        const bool redirect = answer->status == 301 || answer->status == 302 || answer->status == 303 ||
-                              answer->status == 307 || answer->status == 308;
+        // Only these two keep a POST a POST.
+        const bool keepsMethod = answer->status == 307 || answer->status == 308;
+        const bool redirect =
+            keepsMethod || (!post && (answer->status == 301 || answer->status == 302 || answer->status == 303));
         if (!redirect)
             return std::nullopt;
         const auto target = ResolveHttpUrl(current, answer->location);
@@ -159,4 +180,16 @@ std::optional<std::string> FetchDescription(std::string_view location, std::stri
         current = *target;
     }
     return std::nullopt;
+}
+
+} // namespace
+
+std::optional<std::string> FetchDescription(std::string_view location, std::string_view sender, int cancelFd) {
+    return Fetch(location, sender, cancelFd, nullptr);
+}
+
+std::optional<std::string> PostDescription(std::string_view location, std::string_view sender,
+                                           std::string_view contentType, std::string_view body, int cancelFd) {
+    const Post post{contentType, body};
+    return Fetch(location, sender, cancelFd, &post);
 }

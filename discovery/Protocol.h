@@ -72,6 +72,33 @@ inline constexpr std::size_t MaxDescriptionSize = 64 * 1024;
 inline constexpr int DescriptionTimeoutMilliseconds = 2000;
 inline constexpr int MaxDescriptionRedirects = 3;
 
+// WS-Discovery: SOAP over UDP on the standard group, asked from a port of the
+// search's own; the metadata comes over HTTP within the description bounds.
+inline constexpr int WsdPort = 3702;
+inline constexpr int WsdSearchPort = 1510;
+inline constexpr std::size_t MaxWsdDatagramSize = 8192;
+inline constexpr std::string_view WsdDiscoveryTo = "urn:schemas-xmlsoap-org:ws:2005:04:discovery";
+inline constexpr std::string_view WsdAnonymous = "http://schemas.xmlsoap.org/ws/2004/08/addressing/role/anonymous";
+inline constexpr std::string_view WsdProbeAction = "http://schemas.xmlsoap.org/ws/2005/04/discovery/Probe";
+inline constexpr std::string_view WsdProbeMatchesAction =
+    "http://schemas.xmlsoap.org/ws/2005/04/discovery/ProbeMatches";
+inline constexpr std::string_view WsdResolveAction = "http://schemas.xmlsoap.org/ws/2005/04/discovery/Resolve";
+inline constexpr std::string_view WsdResolveMatchesAction =
+    "http://schemas.xmlsoap.org/ws/2005/04/discovery/ResolveMatches";
+inline constexpr std::string_view WsdGetAction = "http://schemas.xmlsoap.org/ws/2004/09/transfer/Get";
+inline constexpr std::string_view WsdGetResponseAction = "http://schemas.xmlsoap.org/ws/2004/09/transfer/GetResponse";
+inline constexpr std::string_view WsdProbeTypes = "wsdp:Device pub:Computer";
+inline constexpr std::string_view WsdContentType = "application/soap+xml";
+// The namespaces every envelope declares, for its elements and for the types
+// its Probe names.
+inline constexpr std::string_view WsdNamespaces =
+    "xmlns:soap=\"http://www.w3.org/2003/05/soap-envelope\" "
+    "xmlns:wsa=\"http://schemas.xmlsoap.org/ws/2004/08/addressing\" "
+    "xmlns:wsd=\"http://schemas.xmlsoap.org/ws/2005/04/discovery\" "
+    "xmlns:wsx=\"http://schemas.xmlsoap.org/ws/2004/09/mex\" "
+    "xmlns:wsdp=\"http://schemas.xmlsoap.org/ws/2006/02/devprof\" "
+    "xmlns:pub=\"http://schemas.microsoft.com/windows/pub/2005/07\"";
+
 // DNS-SD: the service types browsed, in the order their TXT names are
 // believed. Accepted entries are handed on under the mDNS port's number.
 inline constexpr std::string_view DnssdServiceTypes[] = {"_http._tcp", "_https._tcp", "_device-info._tcp", "_smb._tcp",

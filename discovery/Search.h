@@ -13,6 +13,7 @@
 #include <boost/asio/ip/udp.hpp>
 
 #include "discovery/DeviceEntry.h"
+#include "discovery/Protocol.h"
 
 struct SearchRequest {
     std::string_view bytes; // lives as long as the Search
@@ -22,12 +23,15 @@ struct SearchRequest {
 class Search {
 public:
     // requestName names the request in the log: "Send <requestName> Command";
-    // source is the DEVICE_SOURCE_ bit every accepted entry carries.
-    Search(const char* requestName, std::uint32_t source) : requestName(requestName), source(source) {}
+    // source is the DEVICE_SOURCE_ bit every accepted entry carries; a longer
+    // datagram than maxDatagramSize is dropped unread.
+    Search(const char* requestName, std::uint32_t source, std::size_t maxDatagramSize = discovery::MaxDatagramSize)
+        : requestName(requestName), source(source), maxDatagramSize(maxDatagramSize) {}
     virtual ~Search() = default;
 
     const char* const requestName;
     const std::uint32_t source;
+    const std::size_t maxDatagramSize;
 
     // Socket options set before the bind (the socket is open); throws
     // boost::system::system_error.

@@ -8,6 +8,7 @@
 #include "discovery/LocalInterfaces.h"
 #include "discovery/SsdpSearch.h"
 #include "discovery/StandardSsdpSearch.h"
+#include "discovery/WsdSearch.h"
 
 SearchCoordinator::SearchCoordinator() = default;
 
@@ -37,6 +38,7 @@ void SearchCoordinator::StartSearchDevice() {
     AddWorker("", std::make_unique<SsdpSearch>(SsdpSearch::Membership::Group), discovery::SsdpPort, false);
     if (bStandardSources) {
         AddWorker("", std::make_unique<StandardSsdpSearch>(), discovery::StandardSearchPort, true);
+        AddWorker("", std::make_unique<WsdSearch>(), discovery::WsdSearchPort, true);
         if (!dnssd) {
             dnssd = std::make_unique<DnssdSearch>(
                 [this](const DeviceEntry& entry) { HandleFindDevice(entry, discovery::DnssdHandle); });

@@ -44,7 +44,7 @@ bool IsExhaustion(int value) {
 } // namespace
 
 CSearchDeviceThread::CSearchDeviceThread(boost::asio::io_context& io, Search& search, DeviceSink sink)
-    : search(search), sink(std::move(sink)), socket(io) {
+    : search(search), sink(std::move(sink)), socket(io), buffers(ReceiveBatch * (search.maxDatagramSize + 1)) {
     senderIP.reserve(16);
 }
 
@@ -198,7 +198,7 @@ int CSearchDeviceThread::Run() {
     const int descriptor = socket.native_handle();
     while (!bExitSock) {
         for (std::size_t i = 0; i < ReceiveBatch; ++i) {
-            vectors[i] = {buffers[i].data(), discovery::MaxDatagramSize};
+            vectors[i] = {Buffer(i), search.maxDatagramSize};
             messages[i].msg_hdr = {};
             messages[i].msg_hdr.msg_iov = &vectors[i];
             messages[i].msg_hdr.msg_iovlen = 1;
@@ -225,10 +225,12 @@ int CSearchDeviceThread::Run() {
     return 0;
 }
 
+char* CSearchDeviceThread::Buffer(std::size_t index) { return buffers.data() + index * (search.maxDatagramSize + 1); }
+
 void CSearchDeviceThread::HandleDatagram(std::size_t index, std::size_t length) {
-    if (length == 0 || length > discovery::MaxDatagramSize)
+    if (length == 0 || length > search.maxDatagramSize)
         return;
-    char* data = buffers[index].data();
+    char* data = Buffer(index);
     data[length] = '\0';
     SetDottedText(senderIP, senders[index]);
     WriteLog("SendThread %d : Recive Socket Protocol IP : %s, nLen : %d  ", nPort, senderIP.c_str(),

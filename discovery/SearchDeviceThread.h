@@ -12,6 +12,7 @@
 #include <functional>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/udp.hpp>
@@ -82,9 +83,10 @@ private:
     boost::thread thread;
 
     // One receive call takes up to ReceiveBatch datagrams; each buffer has a
-    // byte beyond the largest datagram for the terminating zero.
+    // byte beyond the search's largest datagram for the terminating zero.
     static constexpr std::size_t ReceiveBatch = 16;
-    std::array<std::array<char, discovery::MaxDatagramSize + 1>, ReceiveBatch> buffers{};
+    char* Buffer(std::size_t index);
+    std::vector<char> buffers;
     std::array<sockaddr_storage, ReceiveBatch> senders{};
     std::string senderIP;
 };

@@ -1,8 +1,7 @@
 #include "discovery/StandardSsdpMessage.h"
 
-#include <pugixml.hpp>
-
 #include "discovery/HttpUrl.h"
+#include "discovery/XmlChild.h"
 
 namespace {
 
@@ -10,27 +9,6 @@ std::string_view WithoutUuidPrefix(std::string_view text) {
     if (text.size() >= 5 && EqualNoCase(text.substr(0, 5), "uuid:"))
         text.remove_prefix(5);
     return text;
-}
-
-// pugixml keeps a namespace prefix in the name; a description may use one.
-pugi::xml_node Child(pugi::xml_node node, std::string_view name) {
-    for (pugi::xml_node child : node.children()) {
-        std::string_view childName = child.name();
-        const std::size_t colon = childName.find(':');
-        if (colon != std::string_view::npos)
-            childName.remove_prefix(colon + 1);
-        if (childName == name)
-            return child;
-    }
-    return {};
-}
-
-std::string ChildText(pugi::xml_node node, std::string_view name) {
-    std::string_view text = Child(node, name).text().as_string();
-    const std::size_t first = text.find_first_not_of(" \t\r\n");
-    if (first == std::string_view::npos)
-        return {};
-    return std::string(text.substr(first, text.find_last_not_of(" \t\r\n") - first + 1));
 }
 
 } // namespace
@@ -51,10 +29,7 @@ std::optional<StandardSsdpAnswer> ParseStandardSsdpAnswer(std::string_view text)
 
 std::optional<DeviceDescription> ParseDeviceDescription(std::string_view xml, std::string_view location) {
     pugi::xml_document document;
-    // Without parse_doctype the declaration is skipped; pugixml never loads or
-    // expands entities of its own, external or internal.
-    const unsigned options = pugi::parse_default & ~pugi::parse_doctype;
-    if (!document.load_buffer(xml.data(), xml.size(), options))
+    if (!LoadNetworkXml(document, xml))
         return std::nullopt;
     const pugi::xml_node root = Child(document, "root");
     const pugi::xml_node device = Child(root, "device");

@@ -1,10 +1,5 @@
 #include "discovery/StandardSsdpSearch.h"
 
-#include <sys/eventfd.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdint>
 #include <cstring>
 
 #include "discovery/DescriptionFetch.h"
@@ -27,23 +22,9 @@ std::vector<SearchRequest> StandardSsdpSearch::Requests(int /*port*/) {
     return {{discovery::StandardSearchRequest, group}, {discovery::StandardBasicRequest, group}};
 }
 
-StandardSsdpSearch::StandardSsdpSearch()
-    : Search("Standard SSDP Search", DEVICE_SOURCE_SSDP), stopFd(eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC)) {
-    if (stopFd < 0) {
-        WriteLog("Standard SSDP Search Without eventfd : %s, Fetches Run To Their Time Limit  ", std::strerror(errno));
-    }
-}
+StandardSsdpSearch::StandardSsdpSearch() : Search("Standard SSDP Search", DEVICE_SOURCE_SSDP) {}
 
-StandardSsdpSearch::~StandardSsdpSearch() {
-    if (stopFd >= 0)
-        ::close(stopFd);
-}
-
-void StandardSsdpSearch::Leave(udp::socket& /*socket*/, int /*port*/) {
-    const std::uint64_t one = 1;
-    if (stopFd >= 0)
-        (void)!::write(stopFd, &one, sizeof one);
-}
+void StandardSsdpSearch::Leave(udp::socket& /*socket*/, int /*port*/) { stop.Raise(); }
 
 void StandardSsdpSearch::StartCycle() {
     std::lock_guard guard(seenLock);
@@ -66,7 +47,7 @@ bool StandardSsdpSearch::Accept(const char* data, std::size_t length, const std:
     SetDeviceText(entry.device_id, answer->uuid);
     SetDeviceText(entry.ip_address, sender);
     entry.kind = DEVICE_KIND_RESPONSE;
-    const auto body = FetchDescription(answer->location, sender, stopFd);
+    const auto body = FetchDescription(answer->location, sender, stop.Fd());
     const auto description = body ? ParseDeviceDescription(*body, answer->location) : std::nullopt;
     if (description) {
         if (!description->udn.empty())

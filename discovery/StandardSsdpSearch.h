@@ -9,11 +9,11 @@
 #include <unordered_set>
 
 #include "discovery/Search.h"
+#include "discovery/StopSignal.h"
 
 class StandardSsdpSearch : public Search {
 public:
     StandardSsdpSearch();
-    ~StandardSsdpSearch() override;
 
     std::vector<SearchRequest> Requests(int port) override;
     // The row is always the sender's: a LOCATION or a presentationURL naming
@@ -30,6 +30,5 @@ private:
     // cost one timeout per description, not one per answer.
     std::mutex seenLock;
     std::unordered_set<std::string> seenThisCycle;
-    // Readable once the worker stops; -1 when no eventfd was left.
-    const int stopFd;
+    StopSignal stop{"Standard SSDP Search"};
 };

@@ -3,11 +3,16 @@
 
 #include <chrono>
 #include <fstream>
+#include <iostream>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
+
+#include "tools/CommandLine.h"
 
 // Runs io for milliseconds (below 0: until a stop signal); creates readyFile
 // (unless empty) first, as the sign that every socket is bound.
@@ -25,4 +30,25 @@ inline void RunSimulator(boost::asio::io_context& io, int milliseconds, const st
     if (!readyFile.empty())
         std::ofstream(readyFile) << "ready\n";
     io.run();
+}
+
+// The main of a simulator with one responder: its command line read by
+// parse, then the responder's run. 2 on bad arguments, 1 on a setup error.
+template <class Responder, class Options>
+int RunSimulatorProgram(const char* program, const char* usage, int argc, char** argv,
+                        std::optional<Options> (*parse)(const std::vector<std::string>&, std::string&, bool&)) {
+    std::string error;
+    bool help = false;
+    const auto options = parse({argv + 1, argv + argc}, error, help);
+    if (const auto code = ExitCodeForArguments(program, usage, options, error, help))
+        return *code;
+    try {
+        boost::asio::io_context io;
+        Responder responder(io, *options);
+        RunSimulator(io, options->milliseconds, options->readyFile);
+    } catch (const std::exception& e) {
+        std::cerr << program << ": " << e.what() << "\n";
+        return 1;
+    }
+    return 0;
 }

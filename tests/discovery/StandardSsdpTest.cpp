@@ -7,6 +7,7 @@
 #include <arpa/inet.h>
 
 #include <chrono>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -163,6 +164,11 @@ public:
     }
     bool bound = false;
     int served = 0;
+    // The first bytes of each request served.
+    std::vector<std::string> Requests() {
+        std::lock_guard guard(requestsLock);
+        return requests;
+    }
 
 private:
     void Serve() {
@@ -172,7 +178,11 @@ private:
                 return;
             ++served;
             char request[2048];
-            (void)::recv(connection, request, sizeof request, 0);
+            const ssize_t length = ::recv(connection, request, sizeof request, 0);
+            {
+                std::lock_guard guard(requestsLock);
+                requests.emplace_back(request, length > 0 ? static_cast<std::size_t>(length) : 0);
+            }
             if (answer.empty()) {
                 char ignored;
                 (void)::recv(connection, &ignored, 1, 0); // until the client gives up
@@ -183,6 +193,8 @@ private:
         }
     }
     std::vector<std::string> answers;
+    std::mutex requestsLock;
+    std::vector<std::string> requests;
     int listener;
     std::thread thread;
 };
@@ -245,6 +257,25 @@ TEST_F(DescriptionFetchLabTest, BoundsHold) {
         canceller.join();
         ::close(cancel);
     }
+}
+
+// A SOAP request goes out as a POST with its body; a redirect that would
+// turn it into a GET is not followed.
+TEST_F(DescriptionFetchLabTest, PostSendsTheBody) {
+    const std::string ok = "HTTP/1.1 200 OK\r\n\r\n<done/>";
+    CannedServer server("192.168.7.2", 8080,
+                        {"HTTP/1.1 303 See Other\r\nLocation: /b\r\n\r\n",
+                         "HTTP/1.1 307 Temporary Redirect\r\nLocation: /c\r\n\r\n", ok});
+    ASSERT_TRUE(server.bound);
+    EXPECT_FALSE(PostDescription("http://192.168.7.2:8080/a", "192.168.7.2", "application/soap+xml", "<get/>"));
+    EXPECT_EQ(PostDescription("http://192.168.7.2:8080/a", "192.168.7.2", "application/soap+xml", "<get/>")
+                  .value_or("(none)"),
+              "<done/>");
+    const auto requests = server.Requests();
+    ASSERT_EQ(requests.size(), 3U);
+    EXPECT_EQ(requests[2],
+              "POST /c HTTP/1.0\r\nHost: 192.168.7.2:8080\r\nConnection: close\r\n"
+              "Content-Type: application/soap+xml\r\nContent-Length: 6\r\n\r\n<get/>");
 }
 
 } // namespace

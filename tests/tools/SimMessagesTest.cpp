@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include "discovery/Protocol.h"
 #include "discovery/SsdpMessage.h"
+#include "discovery/WsdMessage.h"
 #include "tools/SsdpResponder.h"
+#include "tools/WsdResponder.h"
 
 namespace {
 
@@ -39,6 +42,41 @@ TEST(SimMessagesTest, HeadersCanBeReplacedAddedAndOmitted) {
     EXPECT_EQ(response.find("CACHE-CONTROL"), std::string::npos);
     DeviceEntry entry;
     EXPECT_FALSE(ParseSsdpMessage(response, "10.77.0.9", entry)) << "no firmware mark left";
+}
+
+// The simulated WS-Discovery host answers what the search sends, in words
+// the search reads: XAddrs on its own or the spoofed address, or none until
+// a Resolve for its own endpoint asks.
+TEST(SimMessagesTest, WsdAnswersRelateToTheRequest) {
+    WsdSimOptions options;
+    options.address = "10.77.0.3";
+    const std::string endpoint = "urn:uuid:" + options.uuid;
+    const std::string id = NewWsdMessageId();
+    auto answer = [&](const std::string& request) {
+        return ParseWsdMessage(BuildWsdAnswer(options, request)).value_or(WsdMessage{});
+    };
+    auto match = answer(BuildWsdProbe(id));
+    EXPECT_EQ(match.action, discovery::WsdProbeMatchesAction);
+    EXPECT_EQ(match.relatesTo, id);
+    EXPECT_EQ(match.endpoint, endpoint);
+    EXPECT_EQ(match.xaddrs, "http://10.77.0.3:5357/" + options.uuid);
+    options.spoofAddress = "10.77.0.2";
+    EXPECT_EQ(answer(BuildWsdProbe(id)).xaddrs, "http://10.77.0.2:5357/" + options.uuid);
+    options.resolveOnly = true;
+    EXPECT_EQ(answer(BuildWsdProbe(id)).xaddrs, "");
+    match = answer(BuildWsdResolve(id, endpoint));
+    EXPECT_EQ(match.action, discovery::WsdResolveMatchesAction);
+    EXPECT_EQ(match.xaddrs, "http://10.77.0.2:5357/" + options.uuid);
+    EXPECT_EQ(BuildWsdAnswer(options, BuildWsdResolve(id, "urn:uuid:0000")), "");
+    EXPECT_EQ(BuildWsdAnswer(options, BuildWsdGet(id, endpoint)), "");
+
+    options.name = "FILER";
+    options.presentation = "/admin/";
+    const auto metadata = ParseWsdMetadata(BuildWsdMetadata(options, BuildWsdGet(id, endpoint)));
+    ASSERT_TRUE(metadata);
+    EXPECT_EQ(metadata->computerName, "FILER");
+    EXPECT_EQ(metadata->presentationUrl, "/admin/");
+    EXPECT_EQ(BuildWsdMetadata(options, BuildWsdProbe(id)), "");
 }
 
 } // namespace
