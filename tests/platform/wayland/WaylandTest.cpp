@@ -1,0 +1,296 @@
+// The Wayland backend against real headless compositors (scripts/with-wayland):
+// what reaches the screen under Weston, input and moves under sway.
+#include "platform/gfx/Graphics.h"
+#include "platform/gfx/Surface.h"
+#include "platform/ui/TopLevelWindow.h"
+#include "platform/ui/wayland/WaylandBackend.h"
+
+#include <cairo.h>
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace platform::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+constexpr Argb kBody = 0xFF2A7F3C;
+constexpr Argb kPatch = 0xFFC04020;
+constexpr int32_t kStepTimer = 1;
+constexpr int32_t kSafetyTimer = 2;
+// The band a press in starts a move, as the main window's caption does.
+constexpr int32_t kCaption = 20;
+constexpr Size kSize{160, 100};
+// Cut from the top-left corner by the window's shape.
+constexpr Rect kNotch{0, 0, 30, 24};
+
+// A shaped window that runs the test's steps from its own loop, one per tick, so
+// that what each step asks of the compositor is sent before the next one runs. A
+// step that returns false is tried again at the next tick (the compositor may not
+// show the window yet).
+class Probe : public TopLevelWindow {
+public:
+    std::vector<std::function<bool()>> steps;
+    std::vector<Point> clicks;
+    std::optional<Rect> patch;
+
+    Probe() : TopLevelWindow(WindowKind::Borderless) {
+        Move(Rect::FromXYWH(100, 100, kSize.width, kSize.height));
+        Region shape(kSize);
+        shape.Set(kNotch, false);
+        SetRegion(std::move(shape));
+    }
+    bool Run() {
+        SetTimer(kSafetyTimer, 20s);
+        SetTimer(kStepTimer, 100ms);
+        return RunModal() == IDOK;
+    }
+
+protected:
+    void OnPaint(Surface& surface) override {
+        Graphics g(surface);
+        g.FillRect(ClientRect(), kBody);
+        if (patch) {
+            g.FillRect(*patch, kPatch);
+        }
+    }
+    void OnMouseDown(const Event& e) override {
+        if (e.button != MouseButton::Left) {
+            return;
+        }
+        clicks.push_back(e.point);
+        if (e.point.y < kCaption) {
+            BeginMoveDrag();
+        }
+    }
+    void OnTimer(int32_t id) override {
+        if (id == kSafetyTimer) {
+            EndModal(IDCANCEL);
+            return;
+        }
+        if (steps.empty()) {
+            EndModal(IDOK);
+            return;
+        }
+        if (steps.front()()) {
+            steps.erase(steps.begin());
+        }
+        SetTimer(kStepTimer, 150ms);
+    }
+};
+
+std::string Output(const std::string& command) {
+    std::string out;
+    if (FILE* pipe = popen(command.c_str(), "r")) {
+        char buffer[4096];
+        for (size_t n; (n = fread(buffer, 1, sizeof buffer, pipe)) > 0;) {
+            out.append(buffer, n);
+        }
+        pclose(pipe);
+    }
+    return out;
+}
+
+class WaylandTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!std::getenv("WAYLAND_DISPLAY")) {
+            GTEST_SKIP() << "no compositor: run under scripts/with-wayland";
+        }
+        auto backend = wayland::CreateWaylandBackend();
+        ASSERT_TRUE(backend) << "the compositor named by WAYLAND_DISPLAY does not answer";
+        Backend::Install(std::move(backend));
+    }
+    void TearDown() override { Backend::Install(nullptr); }
+};
+
+// The whole screen as the compositor composed it; empty when it cannot be read.
+struct Screenshot {
+    std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> image{nullptr, cairo_surface_destroy};
+
+    Argb At(int32_t x, int32_t y) const {
+        const auto* row = cairo_image_surface_get_data(image.get()) + y * cairo_image_surface_get_stride(image.get());
+        return reinterpret_cast<const uint32_t*>(row)[x] | 0xFF000000u;
+    }
+    // The smallest rectangle holding every pixel of colour.
+    Rect BoundsOf(Argb colour) const {
+        Rect bounds;
+        const int32_t width = cairo_image_surface_get_width(image.get());
+        const int32_t height = cairo_image_surface_get_height(image.get());
+        for (int32_t y = 0; y < height; ++y) {
+            for (int32_t x = 0; x < width; ++x) {
+                if (At(x, y) == colour) {
+                    bounds = Union(bounds, Rect::FromXYWH(x, y, 1, 1));
+                }
+            }
+        }
+        return bounds;
+    }
+};
+
+Screenshot TakeWestonScreenshot() {
+    const auto folder = std::filesystem::temp_directory_path() / ("nimbrel-shot-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    Screenshot shot;
+    if (std::system(("cd " + folder.string() + " && weston-screenshooter >/dev/null 2>&1").c_str()) == 0) {
+        for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+            shot.image.reset(cairo_image_surface_create_from_png(entry.path().c_str()));
+        }
+    }
+    std::filesystem::remove_all(folder);
+    if (shot.image && cairo_surface_status(shot.image.get()) != CAIRO_STATUS_SUCCESS) {
+        shot.image.reset();
+    }
+    return shot;
+}
+
+class WestonTest : public WaylandTest {
+protected:
+    void SetUp() override {
+        WaylandTest::SetUp();
+        if (!IsSkipped() && !std::getenv("NIMBREL_TEST_WESTON")) {
+            GTEST_SKIP() << "not under Weston";
+        }
+    }
+};
+
+// The frame reaches the screen at the output's scale with the shape's pixels left
+// out, and a later change of part of it reaches the screen through either buffer.
+TEST_F(WestonTest, ShowsTheShapedFrameAndItsLaterChanges) {
+    const double expectedScale = std::atof(std::getenv("NIMBREL_TEST_WESTON"));
+    EXPECT_EQ(Backend::Current()->Scale(), expectedScale) << "the output's scale";
+    Probe probe;
+    const double s = expectedScale;
+    const Rect patchRect{60, 40, 100, 70};
+    std::vector<Screenshot> shots;
+    probe.steps = {
+        [&] {
+            Screenshot shot = TakeWestonScreenshot();
+            const bool shown = shot.image && !shot.BoundsOf(kBody).IsEmpty();
+            if (shown) {
+                shots.push_back(std::move(shot));
+            }
+            return shown;
+        },
+        [&] {
+            probe.patch = patchRect;
+            probe.Invalidate();
+            return true;
+        },
+        // Twice, so both buffers have been drawn into since the change.
+        [&] {
+            probe.patch = Rect{10, 60, 20, 70};
+            probe.Invalidate();
+            return true;
+        },
+        [&] {
+            shots.push_back(TakeWestonScreenshot());
+            return true;
+        },
+    };
+    ASSERT_TRUE(probe.Run()) << "the window never showed on screen";
+    ASSERT_EQ(shots.size(), 2u);
+    const Rect body = shots[0].BoundsOf(kBody);
+    EXPECT_EQ(body.Width(), int32_t(kSize.width * s));
+    EXPECT_EQ(body.Height(), int32_t(kSize.height * s));
+    auto at = [&](const Screenshot& shot, Point logical) {
+        return shot.At(body.left + int32_t(logical.x * s), body.top + int32_t(logical.y * s));
+    };
+    // Through the notch the desktop shows; around it the window.
+    EXPECT_NE(at(shots[0], {kNotch.left + 2, kNotch.top + 2}), kBody);
+    EXPECT_NE(at(shots[0], {kNotch.right - 1, kNotch.bottom - 1}), kBody);
+    EXPECT_EQ(at(shots[0], {kNotch.right, kNotch.top}), kBody);
+    EXPECT_EQ(at(shots[0], {kNotch.left, kNotch.bottom}), kBody);
+
+    ASSERT_TRUE(shots[1].image);
+    // The first patch was painted over by the second: only the second shows.
+    EXPECT_EQ(shots[1].BoundsOf(kPatch),
+              Rect::FromXYWH(body.left + int32_t(10 * s), body.top + int32_t(60 * s), int32_t(10 * s),
+                             int32_t(10 * s)));
+    EXPECT_EQ(at(shots[1], {80, 50}), kBody);
+    EXPECT_EQ(shots[1].BoundsOf(kBody), body);
+}
+
+class SwayTest : public WaylandTest {
+protected:
+    void SetUp() override {
+        WaylandTest::SetUp();
+        if (!IsSkipped() && !std::getenv("SWAYSOCK")) {
+            GTEST_SKIP() << "not under sway";
+        }
+    }
+    // Where sway shows our window, in its layout's (logical) coordinates.
+    static Rect WindowRect() {
+        const std::string json = Output("swaymsg -t get_tree | jq -r '.. | objects | select(.app_id? == "
+                                        "\"nimbrel\") | .rect | \"\\(.x) \\(.y) \\(.width) \\(.height)\"'");
+        int x = 0, y = 0, w = 0, h = 0;
+        return std::sscanf(json.c_str(), "%d %d %d %d", &x, &y, &w, &h) == 4 ? Rect::FromXYWH(x, y, w, h) : Rect{};
+    }
+    static void Cursor(const std::string& what) {
+        EXPECT_EQ(std::system(("swaymsg -q seat seat0 cursor " + what).c_str()), 0) << what;
+    }
+    static void ClickAt(Point p) {
+        Cursor("set " + std::to_string(p.x) + " " + std::to_string(p.y));
+        Cursor("press button1");
+        Cursor("release button1");
+    }
+};
+
+// Presses reach the window at their own point, but not through the cut-out corner.
+TEST_F(SwayTest, PressesArriveWhereTheyHitTheShape) {
+    Probe probe;
+    Rect shown;
+    const std::vector<Point> inside{{kNotch.right + 5, 5}, {kSize.width - 1, kSize.height - 1}, {3, kNotch.bottom}};
+    probe.steps = {[&] { return !(shown = WindowRect()).IsEmpty(); },
+                   [&] {
+                       ClickAt({shown.left + kNotch.left + 5, shown.top + kNotch.top + 5});
+                       for (Point p : inside) {
+                           ClickAt({shown.left + p.x, shown.top + p.y});
+                       }
+                       return true;
+                   }};
+    ASSERT_TRUE(probe.Run());
+    ASSERT_EQ(shown.Width(), kSize.width) << "min = max size keeps the window's own size";
+    EXPECT_EQ(shown.Height(), kSize.height);
+    // The press in the notch went to the desktop; the caption presses started moves
+    // that ended with their release.
+    EXPECT_EQ(probe.clicks, inside);
+}
+
+// A press in the caption band hands the move to the compositor, which moves the
+// window with the pointer until the button is released.
+TEST_F(SwayTest, CaptionDragMovesTheWindow) {
+    Probe probe;
+    Rect before, after;
+    probe.steps = {[&] { return !(before = WindowRect()).IsEmpty(); },
+                   [&] {
+                       Cursor("set " + std::to_string(before.left + 80) + " " + std::to_string(before.top + 8));
+                       Cursor("press button1");
+                       return true;
+                   },
+                   [&] {
+                       Cursor("move 120 70");
+                       return true;
+                   },
+                   [&] {
+                       Cursor("release button1");
+                       return true;
+                   },
+                   [&] {
+                       after = WindowRect();
+                       return true;
+                   }};
+    ASSERT_TRUE(probe.Run());
+    EXPECT_EQ(after, Rect::FromXYWH(before.left + 120, before.top + 70, before.Width(), before.Height()));
+}
+
+} // namespace
+} // namespace platform::testing
