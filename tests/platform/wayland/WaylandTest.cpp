@@ -5,8 +5,13 @@
 #include "platform/ui/TopLevelWindow.h"
 #include "platform/ui/wayland/WaylandBackend.h"
 
+#include "virtual-pointer-client.h"
+
 #include <cairo.h>
 #include <gtest/gtest.h>
+#include <linux/input-event-codes.h>
+#include <wayland-client.h>
+#include <cstring>
 
 #include <cstdio>
 #include <cstdlib>
@@ -219,6 +224,71 @@ TEST_F(WestonTest, ShowsTheShapedFrameAndItsLaterChanges) {
     EXPECT_EQ(shots[1].BoundsOf(kBody), body);
 }
 
+// A pointer device of the test's own, on a connection of its own: a headless sway
+// has no other, and without one no client gets pointer events.
+class VirtualPointer {
+public:
+    VirtualPointer() {
+        display_ = wl_display_connect(nullptr);
+        if (!display_) {
+            return;
+        }
+        wl_registry* registry = wl_display_get_registry(display_);
+        static const wl_registry_listener listener{
+            .global =
+                [](void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
+                    auto* self = static_cast<VirtualPointer*>(data);
+                    if (std::strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0) {
+                        self->manager_ = static_cast<zwlr_virtual_pointer_manager_v1*>(
+                            wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1));
+                    }
+                },
+            .global_remove = [](void*, wl_registry*, uint32_t) {},
+        };
+        wl_registry_add_listener(registry, &listener, this);
+        wl_display_roundtrip(display_);
+        wl_registry_destroy(registry);
+        if (manager_) {
+            pointer_ = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(manager_, nullptr);
+            wl_display_roundtrip(display_);
+        }
+    }
+    ~VirtualPointer() {
+        if (display_) {
+            wl_display_disconnect(display_);
+        }
+    }
+    bool IsReady() const { return pointer_ != nullptr; }
+
+    // To a point of the layout, which the headless output covers from (0, 0).
+    void MoveTo(Point p, Size layout) {
+        zwlr_virtual_pointer_v1_motion_absolute(pointer_, Time(), uint32_t(p.x), uint32_t(p.y),
+                                                uint32_t(layout.width), uint32_t(layout.height));
+        Frame();
+    }
+    void MoveBy(int32_t dx, int32_t dy) {
+        zwlr_virtual_pointer_v1_motion(pointer_, Time(), wl_fixed_from_int(dx), wl_fixed_from_int(dy));
+        Frame();
+    }
+    void Button(bool pressed) {
+        zwlr_virtual_pointer_v1_button(pointer_, Time(), BTN_LEFT,
+                                       pressed ? WL_POINTER_BUTTON_STATE_PRESSED : WL_POINTER_BUTTON_STATE_RELEASED);
+        Frame();
+    }
+
+private:
+    void Frame() {
+        zwlr_virtual_pointer_v1_frame(pointer_);
+        wl_display_roundtrip(display_);
+    }
+    uint32_t Time() { return time_ += 10; }
+
+    wl_display* display_ = nullptr;
+    zwlr_virtual_pointer_manager_v1* manager_ = nullptr;
+    zwlr_virtual_pointer_v1* pointer_ = nullptr;
+    uint32_t time_ = 0;
+};
+
 class SwayTest : public WaylandTest {
 protected:
     void SetUp() override {
@@ -226,7 +296,10 @@ protected:
         if (!IsSkipped() && !std::getenv("SWAYSOCK")) {
             GTEST_SKIP() << "not under sway";
         }
+        ASSERT_TRUE(pointer.IsReady()) << "sway offers no virtual pointer";
     }
+    VirtualPointer pointer;
+    static constexpr Size kLayout{1024, 768};
     // Where sway shows our window, in its layout's (logical) coordinates.
     static Rect WindowRect() {
         const std::string json = Output("swaymsg -t get_tree | jq -r '.. | objects | select(.app_id? == "
@@ -234,13 +307,10 @@ protected:
         int x = 0, y = 0, w = 0, h = 0;
         return std::sscanf(json.c_str(), "%d %d %d %d", &x, &y, &w, &h) == 4 ? Rect::FromXYWH(x, y, w, h) : Rect{};
     }
-    static void Cursor(const std::string& what) {
-        EXPECT_EQ(std::system(("swaymsg -q seat seat0 cursor " + what).c_str()), 0) << what;
-    }
-    static void ClickAt(Point p) {
-        Cursor("set " + std::to_string(p.x) + " " + std::to_string(p.y));
-        Cursor("press button1");
-        Cursor("release button1");
+    void ClickAt(Point p) {
+        pointer.MoveTo(p, kLayout);
+        pointer.Button(true);
+        pointer.Button(false);
     }
 };
 
@@ -272,16 +342,16 @@ TEST_F(SwayTest, CaptionDragMovesTheWindow) {
     Rect before, after;
     probe.steps = {[&] { return !(before = WindowRect()).IsEmpty(); },
                    [&] {
-                       Cursor("set " + std::to_string(before.left + 80) + " " + std::to_string(before.top + 8));
-                       Cursor("press button1");
+                       pointer.MoveTo({before.left + 80, before.top + 8}, kLayout);
+                       pointer.Button(true);
                        return true;
                    },
                    [&] {
-                       Cursor("move 120 70");
+                       pointer.MoveBy(120, 70);
                        return true;
                    },
                    [&] {
-                       Cursor("release button1");
+                       pointer.Button(false);
                        return true;
                    },
                    [&] {
