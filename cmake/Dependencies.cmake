@@ -22,7 +22,8 @@ pkg_get_variable(WAYLAND_SCANNER wayland-scanner wayland_scanner)
 enable_language(C)
 
 # Adds to target the C bindings of the Wayland protocol in xml, made at build time;
-# their header is NAME-client.h, NAME the file's name without .xml.
+# their header is NAME-client.h, NAME the file's name without .xml, and what links
+# target may include it too.
 function(nimbrel_wayland_protocol target xml)
   set(dir ${CMAKE_CURRENT_BINARY_DIR}/protocols)
   file(MAKE_DIRECTORY ${dir})
@@ -34,7 +35,7 @@ function(nimbrel_wayland_protocol target xml)
     DEPENDS ${xml}
     VERBATIM)
   target_sources(${target} PRIVATE ${dir}/${name}-client.h ${dir}/${name}.c)
-  target_include_directories(${target} PRIVATE ${dir})
+  target_include_directories(${target} PUBLIC ${dir})
 endfunction()
 
 if(NIMBREL_TESTS)

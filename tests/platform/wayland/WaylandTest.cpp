@@ -6,6 +6,7 @@
 #include "platform/ui/wayland/WaylandBackend.h"
 
 #include "virtual-pointer-client.h"
+#include "xdg-activation-v1-client.h"
 
 #include <cairo.h>
 #include <gtest/gtest.h>
@@ -45,6 +46,7 @@ class Probe : public TopLevelWindow {
 public:
     std::vector<std::function<bool()>> steps;
     std::vector<Point> clicks;
+    std::vector<intptr_t> messages; // their wParam
     std::optional<Rect> patch;
 
     Probe() : TopLevelWindow(WindowKind::Borderless) {
@@ -66,6 +68,10 @@ protected:
         if (patch) {
             g.FillRect(*patch, kPatch);
         }
+    }
+    intptr_t OnMessage(uint32_t, intptr_t wParam, intptr_t) override {
+        messages.push_back(wParam);
+        return 0;
     }
     void OnMouseDown(const Event& e) override {
         if (e.button != MouseButton::Left) {
@@ -91,6 +97,30 @@ protected:
         SetTimer(kStepTimer, 150ms);
     }
 };
+
+// Binds the global named like interface on display; null when it is not offered.
+template <typename T>
+T* BindGlobal(wl_display* display, const wl_interface& interface) {
+    struct Found {
+        const wl_interface& interface;
+        void* proxy = nullptr;
+    } found{interface};
+    static const wl_registry_listener listener{
+        .global =
+            [](void* data, wl_registry* registry, uint32_t name, const char* offered, uint32_t) {
+                auto* found = static_cast<Found*>(data);
+                if (std::strcmp(offered, found->interface.name) == 0) {
+                    found->proxy = wl_registry_bind(registry, name, &found->interface, 1);
+                }
+            },
+        .global_remove = [](void*, wl_registry*, uint32_t) {},
+    };
+    wl_registry* registry = wl_display_get_registry(display);
+    wl_registry_add_listener(registry, &listener, &found);
+    wl_display_roundtrip(display);
+    wl_registry_destroy(registry);
+    return static_cast<T*>(found.proxy);
+}
 
 std::string Output(const std::string& command) {
     std::string out;
@@ -233,21 +263,7 @@ public:
         if (!display_) {
             return;
         }
-        wl_registry* registry = wl_display_get_registry(display_);
-        static const wl_registry_listener listener{
-            .global =
-                [](void* data, wl_registry* registry, uint32_t name, const char* interface, uint32_t) {
-                    auto* self = static_cast<VirtualPointer*>(data);
-                    if (std::strcmp(interface, zwlr_virtual_pointer_manager_v1_interface.name) == 0) {
-                        self->manager_ = static_cast<zwlr_virtual_pointer_manager_v1*>(
-                            wl_registry_bind(registry, name, &zwlr_virtual_pointer_manager_v1_interface, 1));
-                    }
-                },
-            .global_remove = [](void*, wl_registry*, uint32_t) {},
-        };
-        wl_registry_add_listener(registry, &listener, this);
-        wl_display_roundtrip(display_);
-        wl_registry_destroy(registry);
+        manager_ = BindGlobal<zwlr_virtual_pointer_manager_v1>(display_, zwlr_virtual_pointer_manager_v1_interface);
         if (manager_) {
             pointer_ = zwlr_virtual_pointer_manager_v1_create_virtual_pointer(manager_, nullptr);
             wl_display_roundtrip(display_);
@@ -289,6 +305,31 @@ private:
     uint32_t time_ = 0;
 };
 
+// A token as a launcher gets one for the program it starts; empty when the
+// compositor gives none.
+std::string RequestActivationToken() {
+    wl_display* display = wl_display_connect(nullptr);
+    if (!display) {
+        return {};
+    }
+    std::string token;
+    if (auto* activation = BindGlobal<xdg_activation_v1>(display, xdg_activation_v1_interface)) {
+        xdg_activation_token_v1* request = xdg_activation_v1_get_activation_token(activation);
+        static const xdg_activation_token_v1_listener listener{
+            .done = [](void* data, xdg_activation_token_v1*,
+                       const char* given) { *static_cast<std::string*>(data) = given; },
+        };
+        xdg_activation_token_v1_add_listener(request, &listener, &token);
+        xdg_activation_token_v1_set_app_id(request, "nimbrel");
+        xdg_activation_token_v1_commit(request);
+        wl_display_roundtrip(display);
+        xdg_activation_token_v1_destroy(request);
+        xdg_activation_v1_destroy(activation);
+    }
+    wl_display_disconnect(display);
+    return token;
+}
+
 class SwayTest : public WaylandTest {
 protected:
     void SetUp() override {
@@ -306,6 +347,14 @@ protected:
                                         "\"nimbrel\") | .rect | \"\\(.x) \\(.y) \\(.width) \\(.height)\"'");
         int x = 0, y = 0, w = 0, h = 0;
         return std::sscanf(json.c_str(), "%d %d %d %d", &x, &y, &w, &h) == 4 ? Rect::FromXYWH(x, y, w, h) : Rect{};
+    }
+    // The title of the window sway gives the keyboard to.
+    static std::string FocusedTitle() {
+        std::string title = Output("swaymsg -t get_tree | jq -r '.. | objects | select(.focused? == true) | .name'");
+        while (!title.empty() && title.back() == '\n') {
+            title.pop_back();
+        }
+        return title;
     }
     void ClickAt(Point p) {
         pointer.MoveTo(p, kLayout);
@@ -360,6 +409,42 @@ TEST_F(SwayTest, CaptionDragMovesTheWindow) {
                    }};
     ASSERT_TRUE(probe.Run());
     EXPECT_EQ(after, Rect::FromXYWH(before.left + 120, before.top + 70, before.Width(), before.Height()));
+}
+
+// A second start hands its activation token to the running window, which asks for
+// the keyboard with it and gets it; a message without a token changes no focus.
+TEST_F(SwayTest, AHandedOverTokenActivatesTheWindow) {
+    constexpr uint32_t kRaise = 0x8123;
+    Probe probe;
+    probe.SetText("Probe");
+    Probe other;
+    other.SetText("Other");
+    std::string focusWithoutToken;
+    probe.steps = {[&] { return !WindowRect().IsEmpty(); },
+                   [&] {
+                       other.Create();
+                       other.Show(true);
+                       return true;
+                   },
+                   [&] { return FocusedTitle() == "Other"; },
+                   [&] {
+                       unsetenv("XDG_ACTIVATION_TOKEN");
+                       return Backend::Current()->SendToWindowTitled("Probe", kRaise, 1, 0);
+                   },
+                   [&] {
+                       focusWithoutToken = FocusedTitle();
+                       const std::string token = RequestActivationToken();
+                       if (token.empty()) {
+                           return false;
+                       }
+                       setenv("XDG_ACTIVATION_TOKEN", token.c_str(), 1);
+                       return Backend::Current()->SendToWindowTitled("Probe", kRaise, 2, 0);
+                   },
+                   [&] { return FocusedTitle() == "Probe"; }};
+    ASSERT_TRUE(probe.Run()) << "focus stayed on " << FocusedTitle();
+    EXPECT_EQ(focusWithoutToken, "Other");
+    EXPECT_EQ(probe.messages, (std::vector<intptr_t>{1, 2}));
+    EXPECT_EQ(std::getenv("XDG_ACTIVATION_TOKEN"), nullptr) << "a token is used once";
 }
 
 } // namespace
