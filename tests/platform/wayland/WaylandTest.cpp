@@ -8,6 +8,9 @@
 #include "virtual-pointer-client.h"
 #include "xdg-activation-v1-client.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <cairo.h>
 #include <gtest/gtest.h>
 #include <linux/input-event-codes.h>
@@ -22,6 +25,8 @@
 #include <optional>
 #include <string>
 #include <vector>
+
+extern char** environ;
 
 namespace platform::testing {
 namespace {
@@ -47,6 +52,7 @@ public:
     std::vector<std::function<bool()>> steps;
     std::vector<Point> clicks;
     std::vector<intptr_t> messages; // their wParam
+    std::vector<Event> keys;        // key presses
     std::optional<Rect> patch;
 
     Probe() : TopLevelWindow(WindowKind::Borderless) {
@@ -68,6 +74,10 @@ protected:
         if (patch) {
             g.FillRect(*patch, kPatch);
         }
+    }
+    bool OnKeyDown(const Event& e) override {
+        keys.push_back(e);
+        return true;
     }
     intptr_t OnMessage(uint32_t, intptr_t wParam, intptr_t) override {
         messages.push_back(wParam);
@@ -409,6 +419,49 @@ TEST_F(SwayTest, CaptionDragMovesTheWindow) {
                    }};
     ASSERT_TRUE(probe.Run());
     EXPECT_EQ(after, Rect::FromXYWH(before.left + 120, before.top + 70, before.Width(), before.Height()));
+}
+
+// Keys come through the keymap the compositor sends (here wtype's, one level per
+// key): characters of any layout, named keys by name, with the modifiers held.
+TEST_F(SwayTest, KeysArriveAsTheKeymapSaysWithTheirModifiers) {
+    if (std::system("command -v wtype >/dev/null") != 0) {
+        GTEST_SKIP() << "wtype is not installed";
+    }
+    Probe probe;
+    pid_t typist = -1;
+    probe.steps = {[&] { return !WindowRect().IsEmpty(); },
+                   [&] {
+                       // The pause lets the window take the keyboard wtype brings before it types.
+                       const char* argv[] = {"wtype", "-s", "400", "a\u00e9", "-M", "ctrl", "b", "-m", "ctrl",
+                                             "-M", "shift", "-k", "Tab", "-m", "shift", "-k", "Escape", nullptr};
+                       return posix_spawnp(&typist, argv[0], nullptr, nullptr, const_cast<char**>(argv),
+                                           environ) == 0;
+                   },
+                   [&] {
+                       int status = 0;
+                       return waitpid(typist, &status, WNOHANG) == typist;
+                   },
+                   [] { return true; }};
+    ASSERT_TRUE(probe.Run());
+    struct Expected {
+        Key key;
+        char32_t character;
+        Modifiers modifiers;
+    };
+    const std::vector<Expected> expected{
+        {Key::Character, U'a', kNoModifier},
+        {Key::Character, U'\u00e9', kNoModifier},
+        // Control makes a letter a control code, no character: as on X11.
+        {Key::Other, 0, kControl},
+        {Key::Tab, 0, kShift},
+        {Key::Escape, 0, kNoModifier},
+    };
+    ASSERT_EQ(probe.keys.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) {
+        EXPECT_EQ(probe.keys[i].key, expected[i].key) << i;
+        EXPECT_EQ(probe.keys[i].character, expected[i].character) << i;
+        EXPECT_EQ(probe.keys[i].modifiers, expected[i].modifiers) << i;
+    }
 }
 
 // A second start hands its activation token to the running window, which asks for
