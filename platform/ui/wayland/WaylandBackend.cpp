@@ -30,6 +30,8 @@ constexpr int32_t kWheelNotch = 120;
 // A wheel notch moves the axis by 10 on every compositor that reports wheels this way.
 constexpr double kAxisPerNotch = 10;
 constexpr int32_t kCursorSize = 24;
+// As far as a scale from the desktop's settings goes.
+constexpr double kMaxScale = 4;
 
 template <typename T>
 T* Bind(wl_registry* registry, uint32_t name, const wl_interface* interface, uint32_t offered, uint32_t wanted) {
@@ -61,6 +63,15 @@ const wl_output_listener kOutputListener{
     .scale = [](void* data, wl_output*, int32_t factor) { static_cast<Output*>(data)->scale = factor; },
     .name = [](void*, wl_output*, const char*) {},
     .description = [](void*, wl_output*, const char*) {},
+};
+
+const zxdg_output_v1_listener kXdgOutputListener{
+    .logical_position = [](void*, zxdg_output_v1*, int32_t, int32_t) {},
+    .logical_size = [](void* data, zxdg_output_v1*, int32_t width,
+                       int32_t height) { static_cast<Output*>(data)->logical = {width, height}; },
+    .done = [](void*, zxdg_output_v1*) {},
+    .name = [](void*, zxdg_output_v1*, const char*) {},
+    .description = [](void*, zxdg_output_v1*, const char*) {},
 };
 
 const wl_pointer_listener kPointerListener{
@@ -135,6 +146,16 @@ Point ToPoint(wl_fixed_t x, wl_fixed_t y) {
 
 } // namespace
 
+double Output::Scale() const {
+    // Either side may be turned by the output's transform; the longer ones match.
+    const int32_t device = std::max(mode.width, mode.height);
+    const int32_t layout = std::max(logical.width, logical.height);
+    if (device > 0 && layout > 0) {
+        return double(device) / layout;
+    }
+    return scale;
+}
+
 std::unique_ptr<Backend> CreateWaylandBackend(const char* displayName) {
     wl_display* display = wl_display_connect(displayName);
     if (!display) {
@@ -153,22 +174,31 @@ bool WaylandBackend::Connect() {
     registry_ = wl_display_get_registry(display_);
     wl_registry_add_listener(registry_, &kRegistryListener, this);
     // The first round trip lists the globals, the second their first events
-    // (outputs' scales, the seat's capabilities).
-    if (wl_display_roundtrip(display_) < 0 || wl_display_roundtrip(display_) < 0) {
+    // (outputs' modes and scales, the seat's capabilities).
+    if (wl_display_roundtrip(display_) < 0) {
         return false;
     }
     if (!compositor_ || !shm_ || !wmBase_) {
         return false;
     }
-    int32_t outputScale = 1;
     for (const auto& output : outputs_) {
-        outputScale = std::max(outputScale, output->scale);
+        WatchLayout(*output);
     }
-    // The same sources as on X11, then what the compositor says of its outputs: the
-    // largest, so no screen shows the window blown up.
+    if (wl_display_roundtrip(display_) < 0) {
+        return false;
+    }
+    // The same sources as on X11, then what the compositor says of its outputs, a
+    // fraction where the layout is scaled by one: the largest, so no screen shows the
+    // window blown up (a smaller one scales it down, which stays sharp).
+    double outputScale = 1;
+    for (const auto& output : outputs_) {
+        outputScale = std::max(outputScale, output->Scale());
+    }
     ScaleSources sources{std::getenv("NIMBREL_SCALE"), std::getenv("GDK_SCALE"), std::nullopt};
     const double chosen = ChooseScale(sources);
-    SetScale(sources.nimbrelScale || sources.gdkScale ? chosen : double(outputScale));
+    const double scale = sources.nimbrelScale || sources.gdkScale ? chosen : std::min(outputScale, kMaxScale);
+    // Without a viewport a buffer is shown at a whole fraction of its size only.
+    SetScale(viewporter_ ? scale : std::ceil(scale));
     xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
     return true;
 }
@@ -197,13 +227,16 @@ WaylandBackend::~WaylandBackend() {
         wl_keyboard_release(keyboard_);
     }
     for (const auto& output : outputs_) {
+        if (output->xdgOutput) {
+            zxdg_output_v1_destroy(output->xdgOutput);
+        }
         wl_output_destroy(output->output);
+    }
+    if (outputManager_) {
+        zxdg_output_manager_v1_destroy(outputManager_);
     }
     if (activation_) {
         xdg_activation_v1_destroy(activation_);
-    }
-    if (fractionalScaleManager_) {
-        wp_fractional_scale_manager_v1_destroy(fractionalScaleManager_);
     }
     if (viewporter_) {
         wp_viewporter_destroy(viewporter_);
@@ -252,16 +285,24 @@ void WaylandBackend::HandleGlobal(wl_registry* registry, uint32_t name, const ch
         output.name = name;
         output.output = Bind<wl_output>(registry, name, &wl_output_interface, version, kOutputVersion);
         wl_output_add_listener(output.output, &kOutputListener, &output);
+        WatchLayout(output);
     } else if (is == zxdg_decoration_manager_v1_interface.name) {
         decorationManager_ =
             Bind<zxdg_decoration_manager_v1>(registry, name, &zxdg_decoration_manager_v1_interface, version, 1);
+    } else if (is == zxdg_output_manager_v1_interface.name) {
+        // Version 2 for the names its listener is given.
+        outputManager_ = Bind<zxdg_output_manager_v1>(registry, name, &zxdg_output_manager_v1_interface, version, 2);
     } else if (is == wp_viewporter_interface.name) {
         viewporter_ = Bind<wp_viewporter>(registry, name, &wp_viewporter_interface, version, 1);
-    } else if (is == wp_fractional_scale_manager_v1_interface.name) {
-        fractionalScaleManager_ = Bind<wp_fractional_scale_manager_v1>(
-            registry, name, &wp_fractional_scale_manager_v1_interface, version, 1);
     } else if (is == xdg_activation_v1_interface.name) {
         activation_ = Bind<xdg_activation_v1>(registry, name, &xdg_activation_v1_interface, version, 1);
+    }
+}
+
+void WaylandBackend::WatchLayout(Output& output) {
+    if (outputManager_ && !output.xdgOutput) {
+        output.xdgOutput = zxdg_output_manager_v1_get_xdg_output(outputManager_, output.output);
+        zxdg_output_v1_add_listener(output.xdgOutput, &kXdgOutputListener, &output);
     }
 }
 
@@ -271,6 +312,9 @@ void WaylandBackend::HandleGlobalRemove(uint32_t name) {
         if (output->name != name) {
             return false;
         }
+        if (output->xdgOutput) {
+            zxdg_output_v1_destroy(output->xdgOutput);
+        }
         wl_output_destroy(output->output);
         return true;
     });
@@ -278,6 +322,9 @@ void WaylandBackend::HandleGlobalRemove(uint32_t name) {
 
 Size WaylandBackend::ScreenSize() const {
     for (const auto& output : outputs_) {
+        if (output->logical.width > 0) {
+            return output->logical;
+        }
         if (output->mode.width > 0) {
             return {output->mode.width / output->scale, output->mode.height / output->scale};
         }

@@ -5,10 +5,10 @@
 #include <wayland-cursor.h>
 #include <xkbcommon/xkbcommon.h>
 
-#include "fractional-scale-v1-client.h"
 #include "viewporter-client.h"
 #include "xdg-activation-v1-client.h"
 #include "xdg-decoration-unstable-v1-client.h"
+#include "xdg-output-unstable-v1-client.h"
 #include "xdg-shell-client.h"
 
 #include "platform/ui/Backend.h"
@@ -27,9 +27,13 @@ class WaylandNativeWindow;
 // An output and what it said of itself.
 struct Output {
     wl_output* output = nullptr;
+    zxdg_output_v1* xdgOutput = nullptr;
     uint32_t name = 0;
     int32_t scale = 1;
-    Size mode;
+    Size mode;    // device pixels
+    Size logical; // the layout's pixels: a fractional scale shows in the ratio
+    // How many device pixels the compositor gives a logical one here.
+    double Scale() const;
 };
 
 class WaylandBackend : public Backend {
@@ -55,7 +59,6 @@ public:
     wl_seat* Seat() const { return seat_; }
     zxdg_decoration_manager_v1* DecorationManager() const { return decorationManager_; }
     wp_viewporter* Viewporter() const { return viewporter_; }
-    wp_fractional_scale_manager_v1* FractionalScaleManager() const { return fractionalScaleManager_; }
     xdg_activation_v1* Activation() const { return activation_; }
     // The serial of the last button press: a move must name the press it answers.
     uint32_t LastPressSerial() const { return pressSerial_; }
@@ -84,6 +87,8 @@ public:
 
 private:
     WaylandNativeWindow* Find(wl_surface* surface) const;
+    // Asks for the output's size in the layout, once the manager for it is bound.
+    void WatchLayout(Output& output);
     Modifiers CurrentModifiers() const;
     bool WaitForWork();
     wl_cursor* CursorNamed(PointerShape shape);
@@ -98,8 +103,8 @@ private:
     wl_pointer* pointer_ = nullptr;
     wl_keyboard* keyboard_ = nullptr;
     zxdg_decoration_manager_v1* decorationManager_ = nullptr;
+    zxdg_output_manager_v1* outputManager_ = nullptr;
     wp_viewporter* viewporter_ = nullptr;
-    wp_fractional_scale_manager_v1* fractionalScaleManager_ = nullptr;
     xdg_activation_v1* activation_ = nullptr;
     std::vector<std::unique_ptr<Output>> outputs_; // the listeners hold their addresses
 
@@ -165,7 +170,6 @@ private:
     WindowKind kind_;
     wl_surface* surface_ = nullptr;
     wp_viewport* viewport_ = nullptr;
-    wp_fractional_scale_v1* fractionalScale_ = nullptr;
     xdg_surface* xdgSurface_ = nullptr;
     xdg_toplevel* toplevel_ = nullptr;
     zxdg_toplevel_decoration_v1* decoration_ = nullptr;

@@ -35,12 +35,6 @@ const wl_callback_listener kFrameListener{
     .done = [](void* data, wl_callback*, uint32_t) { Self(data)->HandleFrameDone(); },
 };
 
-// What the compositor would like is noted by it when it maps the window; the
-// window keeps the scale it was made with, and the viewport maps that to its size.
-const wp_fractional_scale_v1_listener kFractionalScaleListener{
-    .preferred_scale = [](void*, wp_fractional_scale_v1*, uint32_t) {},
-};
-
 Rect ToDevice(const Rect& logical, double scale) {
     return {int32_t(std::floor(logical.left * scale)), int32_t(std::floor(logical.top * scale)),
             int32_t(std::ceil(logical.right * scale)), int32_t(std::ceil(logical.bottom * scale))};
@@ -55,11 +49,6 @@ WaylandNativeWindow::WaylandNativeWindow(WaylandBackend& backend, TopLevelWindow
     if (backend_.Viewporter()) {
         viewport_ = wp_viewporter_get_viewport(backend_.Viewporter(), surface_);
     }
-    if (backend_.FractionalScaleManager()) {
-        fractionalScale_ =
-            wp_fractional_scale_manager_v1_get_fractional_scale(backend_.FractionalScaleManager(), surface_);
-        wp_fractional_scale_v1_add_listener(fractionalScale_, &kFractionalScaleListener, this);
-    }
     if (kind_ == WindowKind::Popup) {
         // A tooltip never takes input: clicks go through to what lies below.
         wl_region* none = wl_compositor_create_region(backend_.Compositor());
@@ -72,9 +61,6 @@ WaylandNativeWindow::~WaylandNativeWindow() {
     StopListening();
     DestroyRole();
     buffers_.clear();
-    if (fractionalScale_) {
-        wp_fractional_scale_v1_destroy(fractionalScale_);
-    }
     if (viewport_) {
         wp_viewport_destroy(viewport_);
     }

@@ -181,11 +181,14 @@ struct Screenshot {
     }
 };
 
-Screenshot TakeWestonScreenshot() {
+// Through the compositor's own screenshot tool: grim under sway, weston-screenshooter
+// (which --debug allows) under Weston.
+Screenshot TakeScreenshot() {
     const auto folder = std::filesystem::temp_directory_path() / ("nimbrel-shot-" + std::to_string(getpid()));
     std::filesystem::create_directories(folder);
     Screenshot shot;
-    if (std::system(("cd " + folder.string() + " && weston-screenshooter >/dev/null 2>&1").c_str()) == 0) {
+    const std::string tool = std::getenv("SWAYSOCK") ? "grim shot.png" : "weston-screenshooter";
+    if (std::system(("cd " + folder.string() + " && " + tool + " >/dev/null 2>&1").c_str()) == 0) {
         for (const auto& entry : std::filesystem::directory_iterator(folder)) {
             shot.image.reset(cairo_image_surface_create_from_png(entry.path().c_str()));
         }
@@ -197,20 +200,21 @@ Screenshot TakeWestonScreenshot() {
     return shot;
 }
 
-class WestonTest : public WaylandTest {
+// Runs where the compositor's output scale is given in NIMBREL_TEST_SCALE.
+class ScreenTest : public WaylandTest {
 protected:
     void SetUp() override {
         WaylandTest::SetUp();
-        if (!IsSkipped() && !std::getenv("NIMBREL_TEST_WESTON")) {
-            GTEST_SKIP() << "not under Weston";
+        if (!IsSkipped() && !std::getenv("NIMBREL_TEST_SCALE")) {
+            GTEST_SKIP() << "the output's scale is not given";
         }
     }
 };
 
 // The frame reaches the screen at the output's scale with the shape's pixels left
 // out, and a later change of part of it reaches the screen through either buffer.
-TEST_F(WestonTest, ShowsTheShapedFrameAndItsLaterChanges) {
-    const double expectedScale = std::atof(std::getenv("NIMBREL_TEST_WESTON"));
+TEST_F(ScreenTest, ShowsTheShapedFrameAndItsLaterChanges) {
+    const double expectedScale = std::atof(std::getenv("NIMBREL_TEST_SCALE"));
     EXPECT_EQ(Backend::Current()->Scale(), expectedScale) << "the output's scale";
     Probe probe;
     const double s = expectedScale;
@@ -218,7 +222,7 @@ TEST_F(WestonTest, ShowsTheShapedFrameAndItsLaterChanges) {
     std::vector<Screenshot> shots;
     probe.steps = {
         [&] {
-            Screenshot shot = TakeWestonScreenshot();
+            Screenshot shot = TakeScreenshot();
             const bool shown = shot.image && !shot.BoundsOf(kBody).IsEmpty();
             if (shown) {
                 shots.push_back(std::move(shot));
@@ -237,7 +241,7 @@ TEST_F(WestonTest, ShowsTheShapedFrameAndItsLaterChanges) {
             return true;
         },
         [&] {
-            shots.push_back(TakeWestonScreenshot());
+            shots.push_back(TakeScreenshot());
             return true;
         },
     };
