@@ -13,7 +13,7 @@ bool IsAddressCharacter(char c) { return (c >= '0' && c <= '9') || c == '.'; }
 void Disconnect(platform::StoragePlatform& platform, const platform::NetworkConnection& connection,
                 std::vector<std::string>& refused) {
     const std::vector<std::string> command = platform::DisconnectCommand(connection);
-    const platform::CommandResult result = platform.RunCommand(command, kDisconnectWait);
+    const platform::CommandResult result = platform.Disconnect(connection, kDisconnectWait);
     const std::string& share = connection.localName.empty() ? connection.remoteName : connection.localName;
     if (!result.started) {
         std::cerr << "nimbrel: cannot start " << command.front() << " to disconnect " << share << "\n";
