@@ -24,7 +24,7 @@ namespace {
 constexpr uint32_t kCompositorVersion = 4; // damage_buffer
 constexpr uint32_t kShmVersion = 1;
 constexpr uint32_t kWmBaseVersion = 2;
-constexpr uint32_t kSeatVersion = 5; // release requests
+constexpr uint32_t kSeatVersion = 5;   // release requests
 constexpr uint32_t kOutputVersion = 2; // scale
 constexpr int32_t kWheelNotch = 120;
 // A wheel notch moves the axis by 10 on every compositor that reports wheels this way.
@@ -67,8 +67,10 @@ const wl_output_listener kOutputListener{
 
 const zxdg_output_v1_listener kXdgOutputListener{
     .logical_position = [](void*, zxdg_output_v1*, int32_t, int32_t) {},
-    .logical_size = [](void* data, zxdg_output_v1*, int32_t width,
-                       int32_t height) { static_cast<Output*>(data)->logical = {width, height}; },
+    .logical_size =
+        [](void* data, zxdg_output_v1*, int32_t width, int32_t height) {
+            static_cast<Output*>(data)->logical = {width, height};
+        },
     .done = [](void*, zxdg_output_v1*) {},
     .name = [](void*, zxdg_output_v1*, const char*) {},
     .description = [](void*, zxdg_output_v1*, const char*) {},
@@ -444,8 +446,8 @@ void WaylandBackend::HandlePointerEnter(uint32_t serial, wl_surface* surface, wl
     pointerAt_ = ToPoint(x, y);
     if (WaylandNativeWindow* window = Find(surface)) {
         UpdateCursor(*window);
-        window->Owner().HandleMouse(Event::Mouse(EventKind::MouseMove, pointerAt_, MouseButton::NoButton,
-                                                 CurrentModifiers()));
+        window->Owner().HandleMouse(
+            Event::Mouse(EventKind::MouseMove, pointerAt_, MouseButton::NoButton, CurrentModifiers()));
     }
 }
 
@@ -461,8 +463,8 @@ void WaylandBackend::HandlePointerLeave(wl_surface* surface) {
 void WaylandBackend::HandlePointerMotion(wl_fixed_t x, wl_fixed_t y) {
     pointerAt_ = ToPoint(x, y);
     if (WaylandNativeWindow* window = Find(pointerFocus_)) {
-        window->Owner().HandleMouse(Event::Mouse(EventKind::MouseMove, pointerAt_, MouseButton::NoButton,
-                                                 CurrentModifiers()));
+        window->Owner().HandleMouse(
+            Event::Mouse(EventKind::MouseMove, pointerAt_, MouseButton::NoButton, CurrentModifiers()));
     }
 }
 
@@ -476,8 +478,8 @@ void WaylandBackend::HandlePointerButton(uint32_t serial, uint32_t button, uint3
     if (!window || which == MouseButton::NoButton) {
         return;
     }
-    window->Owner().HandleMouse(Event::Mouse(pressed ? EventKind::MouseDown : EventKind::MouseUp, pointerAt_, which,
-                                             CurrentModifiers()));
+    window->Owner().HandleMouse(
+        Event::Mouse(pressed ? EventKind::MouseDown : EventKind::MouseUp, pointerAt_, which, CurrentModifiers()));
 }
 
 void WaylandBackend::HandlePointerAxis(uint32_t axis, wl_fixed_t value) {
@@ -556,8 +558,7 @@ void WaylandBackend::HandleModifiers(uint32_t depressed, uint32_t latched, uint3
     }
 }
 
-bool WaylandBackend::SendToWindowTitled(const std::string& title, uint32_t message, intptr_t wParam,
-                                        intptr_t lParam) {
+bool WaylandBackend::SendToWindowTitled(const std::string& title, uint32_t message, intptr_t wParam, intptr_t lParam) {
     const char* token = std::getenv("XDG_ACTIVATION_TOKEN");
     const bool sent = SendWindowMessage(title, {message, wParam, lParam, token ? token : ""});
     if (sent && token) {
@@ -576,13 +577,7 @@ bool WaylandBackend::WaitForWork() {
         wl_display_cancel_read(display_);
         return false;
     }
-    const std::optional<UiTime> next = Timers().NextDeadline();
-    int timeout = -1;
-    if (next) {
-        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - Now());
-        timeout = int(std::clamp<long long>(wait.count(), 0, 60'000));
-    }
-    const short revents = PollWatched(timeout, wl_display_get_fd(display_));
+    const short revents = PollWatched(TimerWaitMs(), wl_display_get_fd(display_));
     if (revents & POLLIN) {
         if (wl_display_read_events(display_) < 0) {
             return false;
@@ -596,39 +591,10 @@ bool WaylandBackend::WaitForWork() {
     return wl_display_dispatch_pending(display_) >= 0;
 }
 
-bool WaylandBackend::RunUntil(const std::function<bool()>& done) {
-    bool timersFirst = true;
-    for (;;) {
-        while (RunPostedTasks()) {
-        }
-        PaintAll();
-        wl_display_flush(display_);
-        if (done()) {
-            return true;
-        }
-        // As on X11: due timers and events take turns, so neither starves the other.
-        if (timersFirst) {
-            const UiTime now = Now();
-            bool fired = false;
-            while (Timers().FireOne(now)) {
-                fired = true;
-            }
-            if (fired) {
-                timersFirst = false;
-                continue;
-            }
-        }
-        timersFirst = true;
-        if (wl_display_dispatch_pending(display_) > 0) {
-            continue;
-        }
-        if (HasPostedTasks() || RunIdleTasks()) {
-            continue;
-        }
-        if (!WaitForWork()) {
-            return false; // the compositor is gone
-        }
-    }
-}
+void WaylandBackend::FlushOutput() { wl_display_flush(display_); }
+
+bool WaylandBackend::DispatchEvent() { return wl_display_dispatch_pending(display_) > 0; }
+
+bool WaylandBackend::RunUntil(const std::function<bool()>& done) { return RunEventLoop(done); }
 
 } // namespace platform::wayland

@@ -85,12 +85,17 @@ public:
     void HandleKey(uint32_t key, uint32_t state);
     void HandleModifiers(uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group);
 
+protected:
+    void FlushOutput() override;
+    // Events already read go first; several may come in one read.
+    bool DispatchEvent() override;
+    bool WaitForWork() override;
+
 private:
     WaylandNativeWindow* Find(wl_surface* surface) const;
     // Asks for the output's size in the layout, once the manager for it is bound.
     void WatchLayout(Output& output);
     Modifiers CurrentModifiers() const;
-    bool WaitForWork();
     wl_cursor* CursorNamed(PointerShape shape);
 
     wl_display* display_;

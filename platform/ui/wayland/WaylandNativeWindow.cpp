@@ -228,8 +228,7 @@ void WaylandNativeWindow::Submit() {
     const Size size = frame.GetSize();
     // Buffers of an old size go once the compositor is done with them.
     std::erase_if(buffers_, [size](const std::unique_ptr<ShmBuffer>& buffer) {
-        return !buffer->IsBusy() &&
-               (buffer->GetSize().width != size.width || buffer->GetSize().height != size.height);
+        return !buffer->IsBusy() && (buffer->GetSize().width != size.width || buffer->GetSize().height != size.height);
     });
     auto free = std::find_if(buffers_.begin(), buffers_.end(), [](const auto& buffer) { return !buffer->IsBusy(); });
     ShmBuffer* buffer = free == buffers_.end() ? nullptr : free->get();

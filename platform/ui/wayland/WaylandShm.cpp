@@ -15,10 +15,11 @@ namespace {
 constexpr int32_t kBytesPerPixel = 4;
 
 const wl_buffer_listener kBufferListener{
-    .release = [](void* data, wl_buffer*) {
-        auto* self = static_cast<ShmBuffer*>(data);
-        self->HandleRelease();
-    },
+    .release =
+        [](void* data, wl_buffer*) {
+            auto* self = static_cast<ShmBuffer*>(data);
+            self->HandleRelease();
+        },
 };
 
 } // namespace
@@ -44,8 +45,7 @@ std::unique_ptr<ShmBuffer> ShmBuffer::Create(wl_shm* shm, Size size, std::functi
     self->pixels_ = static_cast<uint8_t*>(pixels);
     wl_shm_pool* pool = wl_shm_create_pool(shm, fd, int32_t(self->bytes_));
     // Cairo's ARGB32 is premultiplied native-endian 32-bit: the same as ARGB8888.
-    self->buffer_ =
-        wl_shm_pool_create_buffer(pool, 0, size.width, size.height, stride, WL_SHM_FORMAT_ARGB8888);
+    self->buffer_ = wl_shm_pool_create_buffer(pool, 0, size.width, size.height, stride, WL_SHM_FORMAT_ARGB8888);
     wl_shm_pool_destroy(pool);
     close(fd);
     wl_buffer_add_listener(self->buffer_, &kBufferListener, self.get());

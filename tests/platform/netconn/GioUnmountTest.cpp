@@ -38,8 +38,8 @@ TEST(GioUnmount, HoldersAreNamedByProgramAndPidTheGoneLeftOut) {
 // Where GIO here finds no mount the gio tool decides, as it did before: nothing is
 // refused or taken for gone on GIO's word alone.
 TEST(GioUnmount, NoMountFoundIsLeftToTheGioTool) {
-    for (const std::string& uri : {"file://" + std::filesystem::temp_directory_path().string(),
-                                  std::string("smb://192.0.2.1/share")}) {
+    for (const std::string& uri :
+         {"file://" + std::filesystem::temp_directory_path().string(), std::string("smb://192.0.2.1/share")}) {
         const GioUnmountResult result = UnmountDesktopMount(uri, 2s);
         EXPECT_EQ(result.outcome, GioUnmountResult::Outcome::NoMount) << uri;
         EXPECT_TRUE(result.holders.empty()) << uri;

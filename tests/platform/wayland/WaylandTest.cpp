@@ -261,9 +261,8 @@ TEST_F(ScreenTest, ShowsTheShapedFrameAndItsLaterChanges) {
 
     ASSERT_TRUE(shots[1].image);
     // The first patch was painted over by the second: only the second shows.
-    EXPECT_EQ(shots[1].BoundsOf(kPatch),
-              Rect::FromXYWH(body.left + int32_t(10 * s), body.top + int32_t(60 * s), int32_t(10 * s),
-                             int32_t(10 * s)));
+    EXPECT_EQ(shots[1].BoundsOf(kPatch), Rect::FromXYWH(body.left + int32_t(10 * s), body.top + int32_t(60 * s),
+                                                        int32_t(10 * s), int32_t(10 * s)));
     EXPECT_EQ(at(shots[1], {80, 50}), kBody);
     EXPECT_EQ(shots[1].BoundsOf(kBody), body);
 }
@@ -292,8 +291,8 @@ public:
 
     // To a point of the layout, which the headless output covers from (0, 0).
     void MoveTo(Point p, Size layout) {
-        zwlr_virtual_pointer_v1_motion_absolute(pointer_, Time(), uint32_t(p.x), uint32_t(p.y),
-                                                uint32_t(layout.width), uint32_t(layout.height));
+        zwlr_virtual_pointer_v1_motion_absolute(pointer_, Time(), uint32_t(p.x), uint32_t(p.y), uint32_t(layout.width),
+                                                uint32_t(layout.height));
         Frame();
     }
     void MoveBy(int32_t dx, int32_t dy) {
@@ -357,8 +356,9 @@ protected:
     static constexpr Size kLayout{1024, 768};
     // Where sway shows our window, in its layout's (logical) coordinates.
     static Rect WindowRect() {
-        const std::string json = Output("swaymsg -t get_tree | jq -r '.. | objects | select(.app_id? == "
-                                        "\"nimbrel\") | .rect | \"\\(.x) \\(.y) \\(.width) \\(.height)\"'");
+        const std::string json = Output(
+            "swaymsg -t get_tree | jq -r '.. | objects | select(.app_id? == "
+            "\"nimbrel\") | .rect | \"\\(.x) \\(.y) \\(.width) \\(.height)\"'");
         int x = 0, y = 0, w = 0, h = 0;
         return std::sscanf(json.c_str(), "%d %d %d %d", &x, &y, &w, &h) == 4 ? Rect::FromXYWH(x, y, w, h) : Rect{};
     }
@@ -436,10 +436,10 @@ TEST_F(SwayTest, KeysArriveAsTheKeymapSaysWithTheirModifiers) {
     probe.steps = {[&] { return !WindowRect().IsEmpty(); },
                    [&] {
                        // The pause lets the window take the keyboard wtype brings before it types.
-                       const char* argv[] = {"wtype", "-s", "400", "a\u00e9", "-M", "ctrl", "b", "-m", "ctrl",
-                                             "-M", "shift", "-k", "Tab", "-m", "shift", "-k", "Escape", nullptr};
-                       return posix_spawnp(&typist, argv[0], nullptr, nullptr, const_cast<char**>(argv),
-                                           environ) == 0;
+                       const char* argv[] = {"wtype", "-s", "400",   "a\u00e9", "-M",     "ctrl",
+                                             "b",     "-m", "ctrl",  "-M",      "shift",  "-k",
+                                             "Tab",   "-m", "shift", "-k",      "Escape", nullptr};
+                       return posix_spawnp(&typist, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) == 0;
                    },
                    [&] {
                        int status = 0;
