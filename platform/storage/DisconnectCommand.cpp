@@ -1,0 +1,16 @@
+#include "platform/storage/DisconnectCommand.h"
+
+namespace platform {
+
+std::vector<std::string> DisconnectCommand(const NetworkConnection& connection) {
+    if (!connection.localName.empty()) {
+        return {"umount", connection.localName};
+    }
+    return {"gio", "mount", "-u", connection.remoteName};
+}
+
+CommandResult StoragePlatform::Disconnect(const NetworkConnection& connection, std::chrono::milliseconds limit) {
+    return RunCommand(DisconnectCommand(connection), limit);
+}
+
+} // namespace platform
