@@ -283,6 +283,13 @@ public:
         }
     }
     ~VirtualPointer() {
+        // The compositor drops both with the connection; only our side is freed here.
+        if (pointer_) {
+            wl_proxy_destroy(reinterpret_cast<wl_proxy*>(pointer_));
+        }
+        if (manager_) {
+            wl_proxy_destroy(reinterpret_cast<wl_proxy*>(manager_));
+        }
         if (display_) {
             wl_display_disconnect(display_);
         }
