@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "discovery/BroadcastSearch.h"
+#include "discovery/DeviceTable.h"
 #include "discovery/DiscoveryLog.h"
 #include "discovery/LocalInterfaces.h"
 #include "discovery/SsdpSearch.h"
@@ -36,6 +37,11 @@ void SearchCoordinator::StartSearchDevice() {
     AddWorker("", std::make_unique<SsdpSearch>(SsdpSearch::Membership::Group), discovery::SsdpPort, false);
     if (bStandardSources) {
         AddWorker("", std::make_unique<StandardSsdpSearch>(), discovery::StandardSearchPort, true);
+        if (!dnssd) {
+            dnssd = std::make_unique<DnssdSearch>(
+                [this](const DeviceEntry& entry) { HandleFindDevice(entry, discovery::DnssdHandle); });
+            dnssd->Start();
+        }
     }
     CreateMultiCommandThreads();
     if (!repeatThread.joinable())
@@ -68,6 +74,8 @@ int SearchCoordinator::SendSearchDeviceCommand() {
         CreateMultiCommandThreads();
     for (const SearchThreadItem& item : SearchThreadList)
         item.worker->ResetLastDevice();
+    if (dnssd)
+        dnssd->StartCycle();
     SendSearchCommandToAll();
     const auto now = std::chrono::steady_clock::now();
     {
@@ -119,6 +127,8 @@ void SearchCoordinator::ExitSearchDevice() {
     std::lock_guard guard(listLock);
     for (const SearchThreadItem& item : SearchThreadList)
         item.worker->Exit();
+    if (dnssd)
+        dnssd->Exit();
     WriteLogExitLine();
 }
 
@@ -151,7 +161,10 @@ SearchCoordinator& GetSearchCoordinator() {
 
 void StartSearchDevice() { GetSearchCoordinator().StartSearchDevice(); }
 
-int SendSearchDeviceCommand() { return GetSearchCoordinator().SendSearchDeviceCommand(); }
+int SendSearchDeviceCommand() {
+    GetDeviceTable().StartRound();
+    return GetSearchCoordinator().SendSearchDeviceCommand();
+}
 
 void ExitSearchDevice() { GetSearchCoordinator().ExitSearchDevice(); }
 

@@ -19,6 +19,7 @@
 
 #include "discovery/DeviceEntry.h"
 #include "discovery/Discovery.h"
+#include "discovery/DnssdSearch.h"
 #include "discovery/Protocol.h"
 #include "discovery/Search.h"
 #include "discovery/SearchDeviceThread.h"
@@ -67,7 +68,7 @@ public:
     // Must be set before StartSearchDevice: HandleFindDevice calls it untested.
     FindDeviceCallbackType FindDeviceCallback = nullptr;
     bool bMultiCommand = false;
-    // Adds the standard-group SSDP search at the start.
+    // Adds the standard-group SSDP and the DNS-SD searches at the start.
     bool bStandardSources = false;
     int NextMultiCommandPort = discovery::FirstMultiCommandPort;
 
@@ -81,6 +82,8 @@ private:
     // Guards the list against a repeat round sent while a cycle adds workers.
     std::recursive_mutex listLock;
     std::vector<SearchThreadItem> SearchThreadList;
+    // No UDP worker of ours: it browses through the local avahi-daemon.
+    std::unique_ptr<DnssdSearch> dnssd;
 
     // The repeats of the current cycle, sent by repeatThread.
     std::mutex repeatLock;
