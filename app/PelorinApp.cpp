@@ -70,6 +70,9 @@ int CPelorinApp::ExitInstance() {
 bool CPelorinApp::StartDisplay() {
     if (platform::StartBackend(backendKind))
         return true;
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    if (backendKind != platform::BackendKind::X11 && wayland && *wayland)
+        std::cerr << "nimbrel: cannot reach the Wayland compositor \"" << wayland << "\".\n";
     const char* display = std::getenv("DISPLAY");
     if (!display || !*display)
         std::cerr << "nimbrel: no display: DISPLAY is not set. Nimbrel needs a graphical desktop.\n";
@@ -98,7 +101,7 @@ void CPelorinApp::RaiseRunningInstance() {
 void CPelorinApp::ReportInstallFailure() {
     const std::string message = InstallFailureMessage(GetUiLanguage()) + "\n" + InstallProblem();
     std::cerr << kAppName << ": " << message << "\n";
-    if (backendKind == platform::BackendKind::X11)
+    if (backendKind != platform::BackendKind::Headless)
         platform::ShowMessageBox(message, kAppName);
 }
 
@@ -113,7 +116,7 @@ void CPelorinApp::RunMainWindow() {
     }
     CPelorinDlg dialog(std::move(services));
     window = &dialog;
-    if (backendKind == platform::BackendKind::X11)
+    if (backendKind != platform::BackendKind::Headless)
         platform::a11y::StartWhenAsked(kMainWindowTitle);
     dialog.DoModal();
     window = nullptr;

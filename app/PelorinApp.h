@@ -19,9 +19,9 @@ public:
     static constexpr int kExitFailure = 1; // no display, no lock, no data folder, nothing to raise
     static constexpr int kExitUsage = 2;
 
-    // The program asks for X11; tests run the same start-up on the headless backend,
-    // where messages go to standard error instead of a message box.
-    explicit CPelorinApp(platform::BackendKind backendKind = platform::BackendKind::X11);
+    // The program takes the desktop's window system; tests run the same start-up on
+    // the headless backend, where messages go to standard error instead of a message box.
+    explicit CPelorinApp(platform::BackendKind backendKind = platform::BackendKind::Desktop);
     ~CPelorinApp();
 
     // The whole start-up and the modal run of the device window. Always false: the

@@ -17,6 +17,32 @@ pkg_check_modules(XCURSOR REQUIRED IMPORTED_TARGET xcursor)
 pkg_check_modules(XFIXES REQUIRED IMPORTED_TARGET xfixes)
 pkg_check_modules(ATK REQUIRED IMPORTED_TARGET atk gio-2.0)
 pkg_check_modules(XRANDR REQUIRED IMPORTED_TARGET xrandr)
+pkg_check_modules(GIO REQUIRED IMPORTED_TARGET gio-2.0)
+pkg_check_modules(WAYLAND REQUIRED IMPORTED_TARGET wayland-client wayland-cursor xkbcommon)
+pkg_check_modules(WAYLAND_PROTOCOLS REQUIRED wayland-protocols)
+pkg_get_variable(WAYLAND_PROTOCOLS_DIR wayland-protocols pkgdatadir)
+pkg_check_modules(WAYLAND_SCANNER REQUIRED wayland-scanner)
+pkg_get_variable(WAYLAND_SCANNER wayland-scanner wayland_scanner)
+
+# The bindings are C.
+enable_language(C)
+
+# Adds to target the C bindings of the Wayland protocol in xml, made at build time;
+# their header is NAME-client.h, NAME the file's name without .xml, and what links
+# target may include it too.
+function(nimbrel_wayland_protocol target xml)
+  set(dir ${CMAKE_CURRENT_BINARY_DIR}/protocols)
+  file(MAKE_DIRECTORY ${dir})
+  get_filename_component(name ${xml} NAME_WE)
+  add_custom_command(
+    OUTPUT ${dir}/${name}-client.h ${dir}/${name}.c
+    COMMAND ${WAYLAND_SCANNER} client-header ${xml} ${dir}/${name}-client.h
+    COMMAND ${WAYLAND_SCANNER} private-code ${xml} ${dir}/${name}.c
+    DEPENDS ${xml}
+    VERBATIM)
+  target_sources(${target} PRIVATE ${dir}/${name}-client.h ${dir}/${name}.c)
+  target_include_directories(${target} PUBLIC ${dir})
+endfunction()
 
 if(NIMBREL_TESTS)
   find_package(GTest REQUIRED)

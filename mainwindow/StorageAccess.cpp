@@ -25,7 +25,7 @@ bool IsServerCharacter(char c) {
 void Disconnect(platform::StoragePlatform& platform, const platform::NetworkConnection& connection,
                 std::vector<std::string>& refused) {
     const std::vector<std::string> command = platform::DisconnectCommand(connection);
-    const platform::CommandResult result = platform.RunCommand(command, kDisconnectWait);
+    const platform::CommandResult result = platform.Disconnect(connection, kDisconnectWait);
     const std::string& share = connection.localName.empty() ? connection.remoteName : connection.localName;
     if (!result.started) {
         std::cerr << "nimbrel: cannot start " << command.front() << " to disconnect " << share << "\n";

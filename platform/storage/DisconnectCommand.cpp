@@ -9,4 +9,8 @@ std::vector<std::string> DisconnectCommand(const NetworkConnection& connection) 
     return {"gio", "mount", "-u", connection.remoteName};
 }
 
+CommandResult StoragePlatform::Disconnect(const NetworkConnection& connection, std::chrono::milliseconds limit) {
+    return RunCommand(DisconnectCommand(connection), limit);
+}
+
 } // namespace platform

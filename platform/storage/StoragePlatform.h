@@ -43,6 +43,9 @@ public:
     virtual std::vector<NetworkConnection> MappedDrives() = 0;
     // Runs a command without a window and waits for its end, at most limit.
     virtual CommandResult RunCommand(const std::vector<std::string>& argv, std::chrono::milliseconds limit) = 0;
+    // Removes a connection and waits at most limit: by default DisconnectCommand's
+    // command through RunCommand, and its result.
+    virtual CommandResult Disconnect(const NetworkConnection& connection, std::chrono::milliseconds limit);
 };
 
 } // namespace platform

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "platform/storage/CifsMounts.h"
+#include "platform/storage/GioUnmount.h"
 #include "platform/storage/GvfsMounts.h"
 #include "platform/storage/x11/DesktopWindows.h"
 #include "platform/shell/Launcher.h"
@@ -42,6 +43,26 @@ std::vector<NetworkConnection> SystemStoragePlatform::MappedDrives() { return Re
 
 CommandResult SystemStoragePlatform::RunCommand(const std::vector<std::string>& argv, std::chrono::milliseconds limit) {
     return platform::RunCommand(argv, limit);
+}
+
+CommandResult SystemStoragePlatform::Disconnect(const NetworkConnection& connection, std::chrono::milliseconds limit) {
+    if (!connection.localName.empty()) {
+        return StoragePlatform::Disconnect(connection, limit);
+    }
+    const GioUnmountResult unmount = UnmountDesktopMount(connection.remoteName, limit);
+    using enum GioUnmountResult::Outcome;
+    switch (unmount.outcome) {
+    case NoMount: return StoragePlatform::Disconnect(connection, limit);
+    case Unmounted: return {true, true, 0, {}};
+    case TimedOut: return {true, false, -1, {}};
+    case Failed: return {true, true, 1, unmount.error};
+    case Busy: break;
+    }
+    std::string text = "in use";
+    for (size_t i = 0; i < unmount.holders.size(); ++i) {
+        text += (i == 0 ? " by " : ", ") + unmount.holders[i];
+    }
+    return {true, true, 1, text};
 }
 
 const x11::DesktopWindows* SystemStoragePlatform::Windows() {

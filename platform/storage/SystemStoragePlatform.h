@@ -33,6 +33,10 @@ public:
     std::vector<NetworkConnection> Connections() override;
     std::vector<NetworkConnection> MappedDrives() override;
     CommandResult RunCommand(const std::vector<std::string>& argv, std::chrono::milliseconds limit) override;
+    // A desktop connection goes through GIO's unmount (see GioUnmount.h); a busy one
+    // is refused with the programs that hold it. Where GIO here cannot reach the
+    // mount, the gio tool does it as before.
+    CommandResult Disconnect(const NetworkConnection& connection, std::chrono::milliseconds limit) override;
 
 private:
     // The display connection, opened on first need; null while there is no display.

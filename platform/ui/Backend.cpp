@@ -109,6 +109,49 @@ bool Backend::RunIdleTasks() { return RunQueued(idle_); }
 
 bool Backend::RunPostedTasks() { return RunQueued(posted_); }
 
+bool Backend::RunEventLoop(const std::function<bool()>& done) {
+    bool timersFirst = true;
+    for (;;) {
+        while (RunPostedTasks()) {
+        }
+        PaintAll();
+        FlushOutput();
+        if (done()) {
+            return true;
+        }
+        if (timersFirst) {
+            const UiTime now = Now();
+            bool fired = false;
+            while (Timers().FireOne(now)) {
+                fired = true;
+            }
+            if (fired) {
+                timersFirst = false;
+                continue;
+            }
+        }
+        timersFirst = true;
+        if (DispatchEvent()) {
+            continue;
+        }
+        if (HasPostedTasks() || RunIdleTasks()) {
+            continue;
+        }
+        if (!WaitForWork()) {
+            return false;
+        }
+    }
+}
+
+int Backend::TimerWaitMs() const {
+    const std::optional<UiTime> next = timers_.NextDeadline();
+    if (!next) {
+        return -1;
+    }
+    const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - Now());
+    return int(std::clamp<long long>(wait.count(), 0, 60'000));
+}
+
 void Backend::PaintAll() {
     // Painting may close windows; walk by index over what is left.
     for (size_t i = 0; i < topLevels_.size(); ++i) {

@@ -123,6 +123,21 @@ protected:
     // lose their native windows while the backend can still destroy them.
     void ReleaseNativeWindows();
     bool HasPostedTasks() const { return !posted_.empty(); }
+    // The loop of a backend over a window system's connection, for RunUntil: posted
+    // tasks and paint, then due timers and the connection's events in turns, so a busy
+    // queue cannot hold timers back nor timers starve the queue (each timer due now
+    // fires once; rescheduled ones lie ahead), idle tasks, and a wait. False when
+    // the connection is lost.
+    bool RunEventLoop(const std::function<bool()>& done);
+    // For RunEventLoop: sends what is buffered for the window system.
+    virtual void FlushOutput() {}
+    // For RunEventLoop: handles one event already received; false when none waits.
+    virtual bool DispatchEvent() { return false; }
+    // For RunEventLoop: waits for the next event, timer or watched descriptor and
+    // reads what came; false when the connection is lost.
+    virtual bool WaitForWork() { return false; }
+    // How long a wait may last before the next timer falls due, for poll (-1: none due).
+    int TimerWaitMs() const;
     // Waits up to timeoutMs (-1: no limit) until a watched descriptor or extraFd
     // (-1: none) is readable, and runs the handlers of the watched ones that are;
     // with a timeout other than 0 the loop source waits and dispatches too.

@@ -370,55 +370,23 @@ bool X11Backend::SendToWindowTitled(const std::string& title, uint32_t message, 
 }
 
 bool X11Backend::WaitForWork() {
-    const std::optional<UiTime> next = Timers().NextDeadline();
-    int timeout = -1;
-    if (next) {
-        const auto wait = std::chrono::ceil<std::chrono::milliseconds>(*next - Now());
-        timeout = int(std::clamp<long long>(wait.count(), 0, 60'000));
-    }
-    const short display = PollWatched(timeout, ConnectionNumber(display_));
+    const short display = PollWatched(TimerWaitMs(), ConnectionNumber(display_));
     return !(display & (POLLERR | POLLHUP | POLLNVAL));
 }
 
-bool X11Backend::RunUntil(const std::function<bool()>& done) {
-    bool timersFirst = true;
-    for (;;) {
-        while (RunPostedTasks()) {
-        }
-        PaintAll();
-        XFlush(display_);
-        if (done()) {
-            return true;
-        }
-        // Due timers go before the next event, so a busy queue cannot hold them back;
-        // after a round of timers one event is always handled, so timers cannot starve
-        // the queue either. Each timer due now fires once; rescheduled ones lie ahead.
-        if (timersFirst) {
-            const UiTime now = Now();
-            bool fired = false;
-            while (Timers().FireOne(now)) {
-                fired = true;
-            }
-            if (fired) {
-                timersFirst = false;
-                continue;
-            }
-        }
-        timersFirst = true;
-        if (XPending(display_) > 0) {
-            XEvent event;
-            XNextEvent(display_, &event);
-            HandleEvent(event);
-            continue;
-        }
-        if (HasPostedTasks() || RunIdleTasks()) {
-            continue;
-        }
-        if (!WaitForWork()) {
-            return false; // the display connection is gone
-        }
+void X11Backend::FlushOutput() { XFlush(display_); }
+
+bool X11Backend::DispatchEvent() {
+    if (XPending(display_) <= 0) {
+        return false;
     }
+    XEvent event;
+    XNextEvent(display_, &event);
+    HandleEvent(event);
+    return true;
 }
+
+bool X11Backend::RunUntil(const std::function<bool()>& done) { return RunEventLoop(done); }
 
 void X11Backend::HandleEvent(XEvent& event) {
     auto found = windows_.find(event.xany.window);

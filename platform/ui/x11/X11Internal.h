@@ -66,9 +66,13 @@ public:
     void Register(::Window id, X11NativeWindow* window) { windows_[id] = window; }
     void Unregister(::Window id) { windows_.erase(id); }
 
+protected:
+    void FlushOutput() override;
+    bool DispatchEvent() override;
+    bool WaitForWork() override;
+
 private:
     void HandleEvent(XEvent& event);
-    bool WaitForWork();
     std::string TitleOf(::Window window) const;
     std::vector<::Window> CandidateWindows() const;
 
