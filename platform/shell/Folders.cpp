@@ -34,6 +34,15 @@ std::string GetDataHomePath() {
     return WithoutTrailingSlashes(home) + "/.local/share";
 }
 
+std::string GetConfigHomePath() {
+    if (const char* configHome = std::getenv("XDG_CONFIG_HOME"); configHome && configHome[0] == '/')
+        return WithoutTrailingSlashes(configHome);
+    std::string home = HomeFolder();
+    if (home.empty())
+        return {};
+    return WithoutTrailingSlashes(home) + "/.config";
+}
+
 std::string JoinLayoutPath(std::string_view base, std::string_view writtenPath) {
     std::string joined(base);
     joined.reserve(base.size() + writtenPath.size());
