@@ -9,7 +9,7 @@
 #include "platform/a11y/Accessibility.h"
 #include "platform/gfx/InitGraphics.h"
 #include "platform/ui/Backend.h"
-#include "platform/ui/MessageBox.h"
+#include "platform/widgets/MessageBox.h"
 #include "platform/ui/Messages.h"
 
 #include <chrono>

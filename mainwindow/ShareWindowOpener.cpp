@@ -8,7 +8,7 @@
 #include <system_error>
 #include <utility>
 
-#include "platform/netconn/SystemStoragePlatform.h"
+#include "platform/storage/SystemStoragePlatform.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "mainwindow/StorageAccess.h"
 
-#include "platform/netconn/DisconnectCommand.h"
-#include "platform/netconn/FileManagers.h"
+#include "platform/storage/DisconnectCommand.h"
+#include "platform/storage/FileManagers.h"
 
 #include <iostream>
 

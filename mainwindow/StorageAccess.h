@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "discovery/Ipv4Address.h"
-#include "platform/netconn/StoragePlatform.h"
+#include "platform/storage/StoragePlatform.h"
 
 // A mapped drive here is a kernel mount of a share: its local name is the mount point.
 using MappedDrive = platform::NetworkConnection;

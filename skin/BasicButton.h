@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/PushButton.h"
+#include "platform/widgets/PushButton.h"
 #include "skin/BasicPropertyFrame.h"
 
 #include <cstdint>

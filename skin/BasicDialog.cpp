@@ -2,7 +2,7 @@
 
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Surface.h"
-#include "platform/ui/ListView.h"
+#include "platform/widgets/ListView.h"
 
 CBasicDialog::CBasicDialog() : platform::TopLevelWindow(platform::WindowKind::Borderless) {
     Move(platform::Rect{0, 0, kTemplateSize.width, kTemplateSize.height});

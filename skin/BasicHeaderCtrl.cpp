@@ -1,7 +1,7 @@
 #include "skin/BasicHeaderCtrl.h"
 
 #include "platform/gfx/Graphics.h"
-#include "platform/ui/ListView.h"
+#include "platform/widgets/ListView.h"
 
 #include <algorithm>
 #include <chrono>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/gfx/Image.h"
-#include "platform/ui/HeaderView.h"
+#include "platform/widgets/HeaderView.h"
 #include "skin/BasicPropertyFrame.h"
 
 #include <cstdint>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/ListView.h"
+#include "platform/widgets/ListView.h"
 #include "skin/BasicPropertyFrame.h"
 #include "skin/CtrlFactory.h"
 

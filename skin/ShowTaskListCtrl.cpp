@@ -2,7 +2,7 @@
 
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Text.h"
-#include "platform/ui/ScrollBar.h"
+#include "platform/widgets/ScrollBar.h"
 #include "skin/DisplayCtrls.h"
 #include "skin/ShowTaskHeaderCtrl.h"
 

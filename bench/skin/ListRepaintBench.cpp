@@ -1,6 +1,6 @@
 // Repainting the device list with 1,000 rows: the header, the visible rows and the
 // scroll bar, composed into the top level as one frame.
-#include "platform/ui/ScrollBar.h"
+#include "platform/widgets/ScrollBar.h"
 #include "platform/ui/TopLevelWindow.h"
 #include "platform/ui/headless/HeadlessBackend.h"
 #include "skin/BasicHeaderCtrl.h"

@@ -1,6 +1,6 @@
 // Painting a task list of 1,000 rows: every column, state icons, progress bars, two
 // selected rows, the header and both scroll bars, composed into the top level.
-#include "platform/ui/ScrollBar.h"
+#include "platform/widgets/ScrollBar.h"
 #include "platform/ui/TopLevelWindow.h"
 #include "platform/ui/headless/HeadlessBackend.h"
 #include "skin/ShowTaskListCtrl.h"

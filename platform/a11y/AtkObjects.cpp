@@ -1,8 +1,8 @@
 #include "platform/a11y/AtkObjects.h"
 
 #include "platform/ui/Backend.h"
-#include "platform/ui/HeaderView.h"
-#include "platform/ui/ListView.h"
+#include "platform/widgets/HeaderView.h"
+#include "platform/widgets/ListView.h"
 #include "platform/ui/TopLevelWindow.h"
 
 #include <atk/atk.h>

@@ -4,8 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/ShareWindowOpener.h"
-#include "platform/netconn/FileManagers.h"
-#include "tests/platform/netconn/RecordingStoragePlatform.h"
+#include "platform/storage/FileManagers.h"
+#include "tests/platform/storage/RecordingStoragePlatform.h"
 
 #include <poll.h>
 

@@ -5,8 +5,8 @@
 #include <gtest/gtest.h>
 
 #include "mainwindow/ShareWindowOpener.h"
-#include "platform/netconn/SystemStoragePlatform.h"
-#include "tests/platform/netconn/TestDesktop.h"
+#include "platform/storage/SystemStoragePlatform.h"
+#include "tests/platform/storage/TestDesktop.h"
 #include "tests/platform/shell/StubCommands.h"
 
 // My Storage on the real platform: an X server with file-manager windows, a FUSE

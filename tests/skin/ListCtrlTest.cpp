@@ -1,5 +1,5 @@
 #include "skin/BasicHeaderCtrl.h"
-#include "platform/ui/ScrollBar.h"
+#include "platform/widgets/ScrollBar.h"
 #include "skin/BasicListCtrl.h"
 
 #include "tests/skin/LayoutDialogs.h"

@@ -1,7 +1,7 @@
 #include "app/DataInstall.h"
 #include "layout/LayoutParsers.h"
 #include "platform/gfx/Image.h"
-#include "platform/ui/ScrollBar.h"
+#include "platform/widgets/ScrollBar.h"
 #include "skin/BasicHeaderCtrl.h"
 #include "skin/BasicListCtrl.h"
 #include "skin/Buttons.h"

@@ -1,8 +1,8 @@
-#include "platform/ui/ScrollBar.h"
+#include "platform/widgets/ScrollBar.h"
 #include "skin/DisplayCtrls.h"
 #include "skin/ShowTaskHeaderCtrl.h"
 #include "skin/ShowTaskListCtrl.h"
-#include "tests/platform/ui/ControlTestSupport.h"
+#include "tests/platform/widgets/ControlTestSupport.h"
 #include "tests/skin/TaskListSupport.h"
 
 #include <gtest/gtest.h>

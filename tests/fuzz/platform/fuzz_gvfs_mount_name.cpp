@@ -3,7 +3,7 @@
 // ASCII, with the share after the one slash that ends the authority. The URI is
 // handed to an unmount command, so nothing in a name may break out of it.
 
-#include "platform/netconn/GvfsMounts.h"
+#include "platform/storage/GvfsMounts.h"
 
 #include <algorithm>
 #include <cstddef>

@@ -1,7 +1,7 @@
 // Mount tables through the kernel SMB mount reader: every mount it returns names a
 // server, a //server/share source and an absolute mount point.
 
-#include "platform/netconn/CifsMounts.h"
+#include "platform/storage/CifsMounts.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "platform/a11y/AtkObjects.h"
 
-#include "platform/ui/ListView.h"
-#include "platform/ui/PushButton.h"
+#include "platform/widgets/ListView.h"
+#include "platform/widgets/PushButton.h"
 #include "platform/ui/TopLevelWindow.h"
 #include "platform/ui/headless/HeadlessBackend.h"
 

@@ -1,6 +1,6 @@
 #include "UiTestSupport.h"
 
-#include "platform/ui/MessageBox.h"
+#include "platform/widgets/MessageBox.h"
 
 using namespace std::chrono_literals;
 

@@ -1,4 +1,4 @@
-#include "tests/platform/netconn/TestDesktop.h"
+#include "tests/platform/storage/TestDesktop.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

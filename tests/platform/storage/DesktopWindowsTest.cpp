@@ -1,9 +1,9 @@
-#include "platform/netconn/x11/DesktopWindows.h"
+#include "platform/storage/x11/DesktopWindows.h"
 
 #include <algorithm>
 #include <gtest/gtest.h>
 
-#include "tests/platform/netconn/TestDesktop.h"
+#include "tests/platform/storage/TestDesktop.h"
 
 using platform::DesktopWindow;
 

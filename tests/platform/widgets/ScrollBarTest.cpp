@@ -1,6 +1,6 @@
-#include "platform/ui/ScrollBar.h"
+#include "platform/widgets/ScrollBar.h"
 
-#include "tests/platform/ui/ControlTestSupport.h"
+#include "tests/platform/widgets/ControlTestSupport.h"
 
 #include "platform/gfx/Surface.h"
 

@@ -1,11 +1,11 @@
-#include "platform/ui/ListView.h"
+#include "platform/widgets/ListView.h"
 
-#include "tests/platform/ui/ControlTestSupport.h"
+#include "tests/platform/widgets/ControlTestSupport.h"
 
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Surface.h"
-#include "platform/ui/HeaderView.h"
-#include "platform/ui/ScrollBar.h"
+#include "platform/widgets/HeaderView.h"
+#include "platform/widgets/ScrollBar.h"
 
 #include <gtest/gtest.h>
 #include <string>

@@ -1,4 +1,4 @@
-#include "platform/ui/ScrollBar.h"
+#include "platform/widgets/ScrollBar.h"
 
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Surface.h"

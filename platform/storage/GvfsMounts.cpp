@@ -1,4 +1,4 @@
-#include "platform/netconn/GvfsMounts.h"
+#include "platform/storage/GvfsMounts.h"
 
 #include <cctype>
 #include <filesystem>

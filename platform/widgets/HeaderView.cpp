@@ -1,8 +1,8 @@
-#include "platform/ui/HeaderView.h"
+#include "platform/widgets/HeaderView.h"
 
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Surface.h"
-#include "platform/ui/ListView.h"
+#include "platform/widgets/ListView.h"
 
 #include <cmath>
 

@@ -1,4 +1,4 @@
-#include "platform/netconn/CifsMounts.h"
+#include "platform/storage/CifsMounts.h"
 
 #include <fstream>
 #include <sstream>

@@ -1,6 +1,6 @@
-#include "platform/netconn/x11/DesktopWindows.h"
+#include "platform/storage/x11/DesktopWindows.h"
 
-#include "platform/netconn/x11/EwmhClients.h"
+#include "platform/storage/x11/EwmhClients.h"
 
 namespace platform::x11 {
 

@@ -3,10 +3,10 @@
 #include <fstream>
 #include <gtest/gtest.h>
 
-#include "platform/netconn/CifsMounts.h"
-#include "platform/netconn/DisconnectCommand.h"
-#include "platform/netconn/FileManagers.h"
-#include "platform/netconn/GvfsMounts.h"
+#include "platform/storage/CifsMounts.h"
+#include "platform/storage/DisconnectCommand.h"
+#include "platform/storage/FileManagers.h"
+#include "platform/storage/GvfsMounts.h"
 
 using platform::NetworkConnection;
 

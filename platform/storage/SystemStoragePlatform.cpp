@@ -1,11 +1,11 @@
-#include "platform/netconn/SystemStoragePlatform.h"
+#include "platform/storage/SystemStoragePlatform.h"
 
 #include <cstdlib>
 #include <unistd.h>
 
-#include "platform/netconn/CifsMounts.h"
-#include "platform/netconn/GvfsMounts.h"
-#include "platform/netconn/x11/DesktopWindows.h"
+#include "platform/storage/CifsMounts.h"
+#include "platform/storage/GvfsMounts.h"
+#include "platform/storage/x11/DesktopWindows.h"
 #include "platform/shell/Launcher.h"
 
 namespace platform {

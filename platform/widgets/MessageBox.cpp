@@ -1,4 +1,4 @@
-#include "platform/ui/MessageBox.h"
+#include "platform/widgets/MessageBox.h"
 
 #include "platform/gfx/Font.h"
 #include "platform/gfx/Graphics.h"

@@ -1,9 +1,9 @@
-#include "platform/ui/ListView.h"
+#include "platform/widgets/ListView.h"
 
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Surface.h"
-#include "platform/ui/HeaderView.h"
-#include "platform/ui/ScrollBar.h"
+#include "platform/widgets/HeaderView.h"
+#include "platform/widgets/ScrollBar.h"
 #include "platform/ui/SystemFont.h"
 
 #include <algorithm>

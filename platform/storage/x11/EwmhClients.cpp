@@ -1,4 +1,4 @@
-#include "platform/netconn/x11/EwmhClients.h"
+#include "platform/storage/x11/EwmhClients.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xutil.h>

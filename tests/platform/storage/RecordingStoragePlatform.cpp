@@ -1,4 +1,4 @@
-#include "tests/platform/netconn/RecordingStoragePlatform.h"
+#include "tests/platform/storage/RecordingStoragePlatform.h"
 
 #include <algorithm>
 #include <thread>

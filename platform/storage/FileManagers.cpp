@@ -1,4 +1,4 @@
-#include "platform/netconn/FileManagers.h"
+#include "platform/storage/FileManagers.h"
 
 #include <algorithm>
 #include <array>

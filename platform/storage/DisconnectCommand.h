@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/netconn/StoragePlatform.h"
+#include "platform/storage/StoragePlatform.h"
 
 namespace platform {
 

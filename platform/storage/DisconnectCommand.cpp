@@ -1,4 +1,4 @@
-#include "platform/netconn/DisconnectCommand.h"
+#include "platform/storage/DisconnectCommand.h"
 
 namespace platform {
 

@@ -2,7 +2,7 @@
 
 #include <memory>
 
-#include "platform/netconn/StoragePlatform.h"
+#include "platform/storage/StoragePlatform.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <vector>
 
-#include "platform/netconn/StoragePlatform.h"
+#include "platform/storage/StoragePlatform.h"
 
 struct _XDisplay;
 

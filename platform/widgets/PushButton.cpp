@@ -1,4 +1,4 @@
-#include "platform/ui/PushButton.h"
+#include "platform/widgets/PushButton.h"
 
 #include "platform/ui/Backend.h"
 

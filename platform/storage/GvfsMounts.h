@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/netconn/StoragePlatform.h"
+#include "platform/storage/StoragePlatform.h"
 
 namespace platform {
 

@@ -3,7 +3,7 @@
 #include <map>
 #include <mutex>
 
-#include "platform/netconn/StoragePlatform.h"
+#include "platform/storage/StoragePlatform.h"
 
 namespace platform {
 
