@@ -65,6 +65,7 @@ bool CPelorinApp::InitInstance() {
         return false;
     }
     platform::InitGraphics();
+    UseDecodedSkinImages();
     EnsureDataHome();
     if (!InstallDataFiles()) {
         ReportInstallFailure();
