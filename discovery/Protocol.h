@@ -72,4 +72,10 @@ inline constexpr std::size_t MaxDescriptionSize = 64 * 1024;
 inline constexpr int DescriptionTimeoutMilliseconds = 2000;
 inline constexpr int MaxDescriptionRedirects = 3;
 
+// DNS-SD: the service types browsed, in the order their TXT names are
+// believed. Accepted entries are handed on under the mDNS port's number.
+inline constexpr std::string_view DnssdServiceTypes[] = {"_http._tcp", "_https._tcp", "_device-info._tcp", "_smb._tcp",
+                                                         "_adisk._tcp"};
+inline constexpr int DnssdHandle = 5353;
+
 } // namespace discovery

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "discovery/BroadcastSearch.h"
+#include "discovery/DeviceTable.h"
 #include "discovery/DiscoveryLog.h"
 #include "discovery/LocalInterfaces.h"
 #include "discovery/SsdpSearch.h"
@@ -43,6 +44,11 @@ void SearchCoordinator::StartSearchDevice() {
 
 void SearchCoordinator::AddStandardSearches() {
     AddWorker("", std::make_unique<StandardSsdpSearch>(), discovery::StandardSearchPort, true);
+    if (!dnssd) {
+        dnssd = std::make_unique<DnssdSearch>(
+            [this](const DeviceEntry& entry) { HandleFindDevice(entry, discovery::DnssdHandle); });
+        dnssd->Start();
+    }
 }
 
 void SearchCoordinator::SetStandardSources(bool on) {
@@ -57,6 +63,7 @@ void SearchCoordinator::SetStandardSources(bool on) {
     // Each worker's destructor joins its receive thread, which never waits for this lock.
     std::erase_if(SearchThreadList,
                   [](const SearchThreadItem& item) { return item.search->source != DEVICE_SOURCE_OWN; });
+    dnssd.reset();
 }
 
 void SearchCoordinator::CreateMultiCommandThreads() {
@@ -85,6 +92,8 @@ int SearchCoordinator::SendSearchDeviceCommand() {
         CreateMultiCommandThreads();
     for (const SearchThreadItem& item : SearchThreadList)
         item.worker->ResetLastDevice();
+    if (dnssd)
+        dnssd->StartCycle();
     SendSearchCommandToAll();
     const auto now = std::chrono::steady_clock::now();
     {
@@ -136,6 +145,8 @@ void SearchCoordinator::ExitSearchDevice() {
     std::lock_guard guard(listLock);
     for (const SearchThreadItem& item : SearchThreadList)
         item.worker->Exit();
+    if (dnssd)
+        dnssd->Exit();
     WriteLogExitLine();
 }
 
@@ -168,7 +179,10 @@ SearchCoordinator& GetSearchCoordinator() {
 
 void StartSearchDevice() { GetSearchCoordinator().StartSearchDevice(); }
 
-int SendSearchDeviceCommand() { return GetSearchCoordinator().SendSearchDeviceCommand(); }
+int SendSearchDeviceCommand() {
+    GetDeviceTable().StartRound();
+    return GetSearchCoordinator().SendSearchDeviceCommand();
+}
 
 void ExitSearchDevice() { GetSearchCoordinator().ExitSearchDevice(); }
 

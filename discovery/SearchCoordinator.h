@@ -19,6 +19,7 @@
 
 #include "discovery/DeviceEntry.h"
 #include "discovery/Discovery.h"
+#include "discovery/DnssdSearch.h"
 #include "discovery/Protocol.h"
 #include "discovery/Search.h"
 #include "discovery/SearchDeviceThread.h"
@@ -67,7 +68,8 @@ public:
     // Must be set before StartSearchDevice: HandleFindDevice calls it untested.
     FindDeviceCallbackType FindDeviceCallback = nullptr;
     bool bMultiCommand = false;
-    // Adds the searches of other devices than the own protocols' at the start.
+    // Adds the searches of other devices than the own protocols' (standard-group
+    // SSDP, DNS-SD) at the start.
     bool bStandardSources = false;
     // Turns those searches on or off while running: on starts them (they join
     // the next cycle), off stops their workers and lets them go.
@@ -85,6 +87,8 @@ private:
     // Guards the list against a repeat round sent while a cycle adds workers.
     std::recursive_mutex listLock;
     std::vector<SearchThreadItem> SearchThreadList;
+    // No UDP worker of ours: it browses through the local avahi-daemon.
+    std::unique_ptr<DnssdSearch> dnssd;
 
     // The repeats of the current cycle, sent by repeatThread.
     std::mutex repeatLock;

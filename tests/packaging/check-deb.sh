@@ -42,7 +42,7 @@ check_files "$sim" /usr/bin/nimbrel-nas-sim /usr/share/man/man1/nimbrel-nas-sim.
 depends=$(dpkg-deb -f "$main" Depends)
 # Boost.Thread and pugixml are linked into the programs.
 for library in libcairo2 libpango-1.0 libpangocairo-1.0 \
-               libfontconfig1 libx11-6 libxext6 xdg-utils libcap2-bin; do
+               libfontconfig1 libx11-6 libxext6 libavahi-client3 xdg-utils libcap2-bin; do
   grep -q "$library" <<<"$depends" || fail "missing dependency: $library (Depends: $depends)"
 done
 
