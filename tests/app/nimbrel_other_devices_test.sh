@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
-# The toggle for devices of other protocols, end to end: a box the own protocols
-# find and one only standard SSDP finds, on side B; nimbrel on side A, clicked
-# with xdotool and read through its state file; the choice kept across a restart.
+# The toggle for devices of other protocols, end to end: a box only standard SSDP
+# finds on side B (alone: side B has one MAC, and boxes behind one MAC may merge);
+# nimbrel on side A, clicked with xdotool and read through its state file; the
+# choice kept across a restart.
 # Usage: nimbrel_other_devices_test.sh BUILD_DIR
 set -euo pipefail
 build=$1
@@ -11,13 +12,9 @@ state_lacks() { ! grep -qF -- "$1" "$work/state" 2>/dev/null; }
 rows() { grep '^row ' "$work/state" | cut -f2 | tr '\n' ' '; }
 
 ip -n "$LAB_NS_B" addr add 10.77.0.3/24 dev "$LAB_DEV_B"
-ip netns exec "$LAB_NS_B" "$sim" --ms 90000 --address 10.77.0.2 --id OWN-1 --host HOMENAS --vendor Vend \
-  --product NS-220 --no-broadcast --ready-file "$work/ready-own" &
-pids+=($!)
 ip netns exec "$LAB_NS_B" "$build/tools/nimbrel-upnp-sim" --ms 90000 --address 10.77.0.3 --uuid 5555-cccc \
   --name "Plain Box" --model PB-1 --ready-file "$work/ready-upnp" &
 pids+=($!)
-wait_for 50 test -e "$work/ready-own" || fail "the own protocols' simulator did not start"
 wait_for 50 test -e "$work/ready-upnp" || fail "the standard SSDP simulator did not start"
 
 # An unknown key of the settings file must survive the toggle's writes.
@@ -35,21 +32,19 @@ start() {
 click_toggle() { xdotool mousemove $((wx + 240)) $((wy + 40)) click 1; }
 
 start
-wait_for 50 state_has "row HOMENAS	10.77.0.2	NS-220" || fail "the own protocols' box is not listed"
-state_has "other devices off" || fail "the toggle does not start off"
-wait_for 130 bash -c "grep -q '^hint hidden' '$work/state'" || fail "the search did not end"
+wait_for 50 state_has "other devices off" || fail "the toggle does not start off"
+wait_for 130 bash -c "grep -q '^hint shown No device' '$work/state'" || fail "the search did not end"
 state_lacks "10.77.0.3" || fail "the other protocols' box is listed with the toggle off"
 
 click_toggle
 wait_for 20 state_has "other devices on" || fail "the click did not turn the toggle on"
 wait_for 50 state_has "row Plain Box	10.77.0.3	PB-1" || fail "the standard SSDP box did not appear"
-[ "$(rows)" = "10.77.0.2 10.77.0.3 " ] || fail "rows in order $(rows)"
+[ "$(rows)" = "10.77.0.3 " ] || fail "rows $(rows)"
 grep -qx 'other_devices=true' "$config" || fail "the choice was not kept: $(cat "$config")"
 
 click_toggle
 wait_for 20 state_has "other devices off" || fail "the second click did not turn the toggle off"
 wait_for 20 state_lacks "10.77.0.3" || fail "the standard SSDP box stayed"
-state_has "row HOMENAS	10.77.0.2	NS-220" || fail "the own protocols' box went too"
 [ "$(cat "$config")" = "$(printf '# kept\nfuture_key=1\nother_devices=false')" ] || fail "settings: $(cat "$config")"
 
 # On again, closed, started again: the window opens with it on and lists both.
@@ -61,15 +56,13 @@ status_of wait "$nimbrel_pid"
 start
 state_has "other devices on" || fail "the remembered choice was not applied: $(cat "$config")"
 wait_for 50 state_has "row Plain Box	10.77.0.3	PB-1" || fail "the standard SSDP box is not listed after a restart"
-wait_for 50 state_has "row HOMENAS	10.77.0.2	NS-220" || fail "the own protocols' box is not listed after a restart"
 
 # A settings file it cannot understand: off, said on standard error, and left as it was.
 xdotool key Escape
 status_of wait "$nimbrel_pid"
 printf 'other_devices=maybe\n' > "$config"
 start
-wait_for 50 state_has "row HOMENAS	10.77.0.2	NS-220" || fail "the own protocols' box is not listed"
-state_has "other devices off" || fail "a malformed value did not count as off"
+wait_for 50 state_has "other devices off" || fail "a malformed value did not count as off"
 grep -q "other_devices=maybe is neither true nor false" "$work/nimbrel.err" || fail "the malformed value was not reported"
 xdotool key Escape
 status_of wait "$nimbrel_pid"
