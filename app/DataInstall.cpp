@@ -30,6 +30,7 @@ constexpr SkinImage kSkinImages[] = {
     {resources::HeaderClipImage, "PNG", data_folder::kHeaderClip},
     {resources::CloseButtonImage, "PNG", "\\close.png"},
     {resources::ButtonImage, "PNG", "\\ButtonMax.png"},
+    {resources::CheckBoxImage, "PNG", "\\CheckBox.png"},
 };
 
 // What the last failed installation step was: set where a step fails, read by the

@@ -24,7 +24,7 @@ std::string InstallProblem();
 // Writes the layout variant of GetUiLanguage() to the layout file.
 bool InstallLayoutFile();
 
-// Writes the mask bitmap and the seven skin images, in that order.
+// Writes the mask bitmap and the skin images, in that order.
 bool InstallSkinImages();
 
 // Lets the image loader show the installed skin images from the pixels built into the

@@ -1,5 +1,6 @@
 #include "app/PelorinApp.h"
 
+#include "app/ConfigFile.h"
 #include "app/DataInstall.h"
 #include "app/InstallFailure.h"
 #include "discovery/Discovery.h"
@@ -19,6 +20,27 @@
 namespace {
 
 constexpr std::chrono::milliseconds kDiscoveryStopLimit{2000};
+
+void ReportSettingsProblem(const ConfigFile& file) {
+    if (!file.Problem().empty())
+        std::cerr << "nimbrel: settings: " << file.Problem() << "\n";
+}
+
+// Whether the user last asked for other devices too; off when the file cannot say.
+bool LoadOtherDevices() {
+    ConfigFile file = ConfigFile::Load(GetConfigFilePath());
+    const bool on = file.GetBool(ConfigFile::kOtherDevices, false);
+    ReportSettingsProblem(file);
+    return on;
+}
+
+// Read again before the write: what the user or another version put there meanwhile stays.
+void SaveOtherDevices(bool on) {
+    ConfigFile file = ConfigFile::Load(GetConfigFilePath());
+    file.Set(ConfigFile::kOtherDevices, on ? "true" : "false");
+    if (!file.Save())
+        std::cerr << "nimbrel: settings: the choice of other devices is not kept: " << file.Problem() << "\n";
+}
 
 } // namespace
 
@@ -50,7 +72,8 @@ bool CPelorinApp::InitInstance() {
         exitCode = kExitFailure;
         return false;
     }
-    InitDeviceTable(GetDeviceTable());
+    otherDevices = LoadOtherDevices();
+    InitDeviceTable(GetDeviceTable(), nullptr, otherDevices);
     RunMainWindow();
     return false;
 }
@@ -107,6 +130,11 @@ void CPelorinApp::ReportInstallFailure() {
 
 void CPelorinApp::RunMainWindow() {
     PelorinDlgServices services = PelorinDlgServices::System();
+    services.otherSources = otherDevices;
+    services.setOtherSources = [](bool on) {
+        SetStandardSources(on);
+        SaveOtherDevices(on);
+    };
     CPelorinDlg* window = nullptr;
     if (!stateFile.empty()) {
         services.onStateChanged = [this, &window] {

@@ -44,5 +44,7 @@ private:
     platform::BackendKind backendKind;
     std::optional<platform::shell::InstanceLock> singleInstance;
     std::string stateFile;
+    // The remembered choice of the window's toggle for other devices.
+    bool otherDevices = false;
     int exitCode = kExitOk;
 };

@@ -14,6 +14,8 @@
 // One search cycle on every search: the requests go out now and are repeated
 // within the first second.
 int SendSearchDeviceCommand();
+// Starts or stops the searches of other devices than the own protocols'.
+void SetStandardSources(bool on);
 // Tells every worker to exit and writes the log's closing line; returns at once.
 void ExitSearchDevice();
 // Waits until every receive thread has returned, at most limit. False when

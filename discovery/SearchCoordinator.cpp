@@ -36,18 +36,36 @@ void SearchCoordinator::AddWorker(const std::string& localAddress, std::unique_p
 void SearchCoordinator::StartSearchDevice() {
     AddWorker("", std::make_unique<BroadcastSearch>(), discovery::BroadcastPort, false);
     AddWorker("", std::make_unique<SsdpSearch>(SsdpSearch::Membership::Group), discovery::SsdpPort, false);
-    if (bStandardSources) {
-        AddWorker("", std::make_unique<StandardSsdpSearch>(), discovery::StandardSearchPort, true);
-        AddWorker("", std::make_unique<WsdSearch>(), discovery::WsdSearchPort, true);
-        if (!dnssd) {
-            dnssd = std::make_unique<DnssdSearch>(
-                [this](const DeviceEntry& entry) { HandleFindDevice(entry, discovery::DnssdHandle); });
-            dnssd->Start();
-        }
-    }
+    if (bStandardSources)
+        AddStandardSearches();
     CreateMultiCommandThreads();
     if (!repeatThread.joinable())
         repeatThread = std::thread([this] { RunRepeats(); });
+}
+
+void SearchCoordinator::AddStandardSearches() {
+    AddWorker("", std::make_unique<StandardSsdpSearch>(), discovery::StandardSearchPort, true);
+    AddWorker("", std::make_unique<WsdSearch>(), discovery::WsdSearchPort, true);
+    if (!dnssd) {
+        dnssd = std::make_unique<DnssdSearch>(
+            [this](const DeviceEntry& entry) { HandleFindDevice(entry, discovery::DnssdHandle); });
+        dnssd->Start();
+    }
+}
+
+void SearchCoordinator::SetStandardSources(bool on) {
+    std::lock_guard guard(listLock);
+    if (on == bStandardSources)
+        return;
+    bStandardSources = on;
+    if (on) {
+        AddStandardSearches();
+        return;
+    }
+    // Each worker's destructor joins its receive thread, which never waits for this lock.
+    std::erase_if(SearchThreadList,
+                  [](const SearchThreadItem& item) { return item.search->source != DEVICE_SOURCE_OWN; });
+    dnssd.reset();
 }
 
 void SearchCoordinator::CreateMultiCommandThreads() {
@@ -171,3 +189,5 @@ int SendSearchDeviceCommand() {
 void ExitSearchDevice() { GetSearchCoordinator().ExitSearchDevice(); }
 
 bool WaitSearchDeviceStopped(std::chrono::milliseconds limit) { return GetSearchCoordinator().WaitUntilStopped(limit); }
+
+void SetStandardSources(bool on) { GetSearchCoordinator().SetStandardSources(on); }

@@ -68,12 +68,17 @@ public:
     // Must be set before StartSearchDevice: HandleFindDevice calls it untested.
     FindDeviceCallbackType FindDeviceCallback = nullptr;
     bool bMultiCommand = false;
-    // Adds the standard-group SSDP and the DNS-SD searches at the start.
+    // Adds the searches of other devices than the own protocols' (standard-group
+    // SSDP, DNS-SD) at the start.
     bool bStandardSources = false;
+    // Turns those searches on or off while running: on starts them (they join
+    // the next cycle), off stops their workers and lets them go.
+    void SetStandardSources(bool on);
     int NextMultiCommandPort = discovery::FirstMultiCommandPort;
 
 private:
     void AddWorker(const std::string& localAddress, std::unique_ptr<Search> search, int port, bool retry);
+    void AddStandardSearches();
     void RunRepeats();
 
     boost::mutex FindDeviceMutex;

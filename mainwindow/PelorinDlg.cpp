@@ -60,6 +60,9 @@ constexpr StateRow kStateTable[] = {
     /* UI_STATE_NO_SELECTION */ {Keep, Keep, Off, Keep, Off},
 };
 
+// Seen only by other protocols' searches; an entry without source bits is the own protocols'.
+bool IsOtherOnly(const DeviceEntry& entry) { return (entry.sources & DEVICE_SOURCE_OWN) == 0 && entry.sources != 0; }
+
 void EnableIf(platform::Window* control, Change change) {
     if (control && change != Keep)
         control->Enable(change == On);
@@ -154,6 +157,7 @@ void CPelorinDlg::CreateControls() {
     m_pDeviceList = nullptr;
     m_pSearchHint = nullptr;
     m_pCloseButton = m_pLoginButton = m_pRefreshButton = m_pStorageButton = nullptr;
+    m_pOtherDevices = nullptr;
     CreateControlsFromFactory(*this);
 }
 
@@ -164,6 +168,10 @@ void CPelorinDlg::OnControlsCreated() {
     m_pRefreshButton = FindButton<CStandardButton>(IDC_REFRESH_BUTTON);
     m_pLoginButton = FindButton<CStandardButton>(IDC_LOGIN_BUTTON);
     m_pStorageButton = FindButton<CStandardButton>(IDC_STORAGE_BUTTON);
+    m_pOtherDevices = FindButton<CCheckBoxButton>(IDC_OTHER_DEVICES_CHECK);
+    showOther = m_pOtherDevices && services.otherSources;
+    if (m_pOtherDevices)
+        m_pOtherDevices->SendMessage(platform::BM_SETCHECK, showOther ? 1 : 0);
 }
 
 bool CPelorinDlg::AreControlsReady() const {
@@ -200,9 +208,21 @@ void CPelorinDlg::InitDeviceList() {
     list.InsertColumn(2, GetLayoutString("SEARCH_DEVICE_LIST_ITEM_TYPE"), platform::ColumnAlign::Center, 88);
 }
 
+bool CPelorinDlg::IsListed(const DeviceEntry& entry) const { return showOther || !IsOtherOnly(entry); }
+
 void CPelorinDlg::AddDeviceRow(const DeviceEntry& entry) {
-    m_pDeviceList->InsertItem(0, "");
-    SetRowTexts(0, entry);
+    if (!IsListed(entry))
+        return;
+    int32_t row = 0;
+    if (IsOtherOnly(entry)) {
+        row = m_pDeviceList->ItemCount();
+        while (row > 0 && otherRows.contains(m_pDeviceList->ItemText(row - 1, 1)))
+            --row;
+    }
+    m_pDeviceList->InsertItem(row, "");
+    SetRowTexts(row, entry);
+    if (IsOtherOnly(entry))
+        otherRows.insert(m_pDeviceList->ItemText(row, 1));
 }
 
 void CPelorinDlg::SetRowTexts(int32_t row, const DeviceEntry& entry) {
@@ -235,13 +255,24 @@ void CPelorinDlg::ApplyDeviceChanges(const std::vector<DeviceChange>& changes) {
         switch (change.kind) {
         case DeviceChange::Kind::Added:
         case DeviceChange::Kind::Changed:
-            if (row == -1)
+            if (row == -1) {
                 AddDeviceRow(change.entry);
-            else
+            } else {
                 SetRowTexts(row, change.entry);
+                // A row the own protocols now see too stays where it is.
+                if (!IsOtherOnly(change.entry))
+                    otherRows.erase(m_pDeviceList->ItemText(row, 1));
+            }
             break;
-        case DeviceChange::Kind::Removed: m_pDeviceList->DeleteItem(row); break;
-        case DeviceChange::Kind::Cleared: m_pDeviceList->DeleteAllItems(); break;
+        case DeviceChange::Kind::Removed:
+            if (row != -1)
+                otherRows.erase(m_pDeviceList->ItemText(row, 1));
+            m_pDeviceList->DeleteItem(row);
+            break;
+        case DeviceChange::Kind::Cleared:
+            m_pDeviceList->DeleteAllItems();
+            otherRows.clear();
+            break;
         }
     }
     const int selected = GetSelectedRow();
@@ -265,6 +296,7 @@ void CPelorinDlg::FillDeviceList() {
     if (!AreControlsReady())
         return;
     m_pDeviceList->DeleteAllItems();
+    otherRows.clear();
     for (const DeviceEntry& entry : services.table->CopyDevices())
         AddDeviceRow(entry);
 }
@@ -340,6 +372,7 @@ void CPelorinDlg::OnRefreshClicked() {
     if (!AreControlsReady())
         return;
     m_pDeviceList->DeleteAllItems();
+    otherRows.clear();
     services.table->ClearDevices();
     if (services.sendSearch)
         services.sendSearch();
@@ -355,6 +388,34 @@ void CPelorinDlg::OnStorageClicked() {
     if (row != -1 && services.storage)
         services.storage->OpenDeviceStorageAsync(m_pDeviceList->ItemText(row, 1),
                                                  services.table->StorageName(m_pDeviceList->ItemText(row, 1)));
+}
+
+void CPelorinDlg::OnOtherDevicesClicked() {
+    if (!AreControlsReady() || !m_pOtherDevices)
+        return;
+    showOther = m_pOtherDevices->CheckState() != 0;
+    if (services.setOtherSources)
+        services.setOtherSources(showOther);
+    const int before = GetSelectedRow();
+    if (showOther) {
+        for (const DeviceEntry& entry : services.table->CopyDevices()) {
+            if (IsOtherOnly(entry) && FindDeviceRow(entry) == -1)
+                AddDeviceRow(entry);
+        }
+        // The other searches have not asked yet: a cycle now rather than at the next Refresh.
+        if (services.sendSearch)
+            services.sendSearch();
+    } else {
+        for (int32_t row = m_pDeviceList->ItemCount() - 1; row >= 0; --row) {
+            if (otherRows.contains(m_pDeviceList->ItemText(row, 1)))
+                m_pDeviceList->DeleteItem(row);
+        }
+        otherRows.clear();
+    }
+    if (before != -1 && GetSelectedRow() == -1)
+        SetButtonState(UI_STATE_NO_SELECTION);
+    if (!searching)
+        ShowSearchResult();
 }
 
 void CPelorinDlg::OnStorageDone() {
@@ -410,6 +471,7 @@ void CPelorinDlg::OnCommand(int32_t childId, int32_t code) {
         {IDC_LOGIN_BUTTON, platform::BN_CLICKED, &CPelorinDlg::OnLoginClicked},
         {IDC_REFRESH_BUTTON, platform::BN_CLICKED, &CPelorinDlg::OnRefreshClicked},
         {IDC_STORAGE_BUTTON, platform::BN_CLICKED, &CPelorinDlg::OnStorageClicked},
+        {IDC_OTHER_DEVICES_CHECK, platform::BN_CLICKED, &CPelorinDlg::OnOtherDevicesClicked},
         {IDC_DEVICE_LIST, platform::NM_CLICK, &CPelorinDlg::OnDeviceListClick},
         // Keys change the selection too: the buttons follow it as after a click.
         {IDC_DEVICE_LIST, platform::LVN_ITEMCHANGED, &CPelorinDlg::OnDeviceListClick},

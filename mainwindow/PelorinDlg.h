@@ -5,9 +5,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+class CCheckBoxButton;
 class CShowTextImageCtrl;
 class CStandardButton;
 class CStandardListCtrl;
@@ -25,6 +27,8 @@ inline constexpr int32_t IDC_SEARCH_HINT = 2106;
 inline constexpr int32_t IDC_LOGIN_BUTTON = 2107;
 inline constexpr int32_t IDC_REFRESH_BUTTON = 2108;
 inline constexpr int32_t IDC_STORAGE_BUTTON = 2109;
+// Optional: a layout without it has no toggle and lists the own protocols' devices.
+inline constexpr int32_t IDC_OTHER_DEVICES_CHECK = 2110;
 
 // The title a second start of the program looks for.
 inline constexpr const char* kMainWindowTitle = "Nimbrel";
@@ -53,6 +57,10 @@ struct PelorinDlgServices {
     std::function<void(const std::string& text)> showMessage;
     // Called after every change the user could see; empty when nobody listens.
     std::function<void()> onStateChanged;
+    // Whether devices of other protocols are listed at the start, and where the
+    // toggle's changes go (their searches, the settings file); empty: nowhere.
+    bool otherSources = false;
+    std::function<void(bool on)> setOtherSources;
 
     static PelorinDlgServices System();
 };
@@ -60,7 +68,9 @@ struct PelorinDlgServices {
 // The device window: a list of the devices found, kept equal to the device table
 // through its change notices (rows come, change and go as the devices do, during a
 // search and after it), a countdown of ten seconds after each search, and the
-// commands Close, Log In, Refresh and My Storage.
+// commands Close, Log In, Refresh and My Storage. Devices seen only by other
+// protocols' searches are listed after the own protocols' ones, while the
+// toggle for them is on.
 class CPelorinDlg : public CBasicNoneBorderDlg {
 public:
     explicit CPelorinDlg(PelorinDlgServices services = PelorinDlgServices::System());
@@ -88,12 +98,16 @@ public:
     void OnLoginClicked();
     void OnRefreshClicked();
     void OnStorageClicked();
+    void OnOtherDevicesClicked();
     void OnDeviceListClick();
     void OnDeviceListDblClk();
     intptr_t OnRaiseInstance(intptr_t wParam, intptr_t lParam);
 
     CStandardListCtrl* DeviceList() const { return m_pDeviceList; }
     CShowTextImageCtrl* SearchHint() const { return m_pSearchHint; }
+    // Null when the layout has no toggle.
+    CCheckBoxButton* OtherDevicesToggle() const { return m_pOtherDevices; }
+    bool ShowsOtherDevices() const { return showOther; }
     int TickCount() const { return m_nTickCount; }
 
 protected:
@@ -105,6 +119,10 @@ protected:
     intptr_t OnMessage(uint32_t message, intptr_t wParam, intptr_t lParam) override;
 
 private:
+    // Whether the list shows entry now.
+    bool IsListed(const DeviceEntry& entry) const;
+    // A row for entry: on top, or for a device only other protocols saw, on top of
+    // the rows of such devices at the end. Nothing when entry is not listed.
     void AddDeviceRow(const DeviceEntry& entry);
     void SetRowTexts(int32_t row, const DeviceEntry& entry);
     int32_t FindDeviceRow(const DeviceEntry& entry) const;
@@ -125,7 +143,11 @@ private:
     CStandardButton* m_pLoginButton = nullptr;
     CStandardButton* m_pRefreshButton = nullptr;
     CStandardButton* m_pStorageButton = nullptr;
+    CCheckBoxButton* m_pOtherDevices = nullptr;
     int m_nTickCount = 1;
     bool searching = false;
+    bool showOther = false;
+    // The addresses of the rows of devices only other protocols saw.
+    std::set<std::string, std::less<>> otherRows;
     std::unique_ptr<DeviceSubscription> subscription;
 };

@@ -3,6 +3,7 @@
 #include "mainwindow/PelorinDlg.h"
 #include "platform/shell/SafeFile.h"
 #include "skin/BasicListCtrl.h"
+#include "skin/Buttons.h"
 #include "skin/DisplayCtrls.h"
 
 #include <cstdio>
@@ -48,6 +49,8 @@ std::string DescribeDialog(const CPelorinDlg& dialog) {
                    (control->IsEnabled() ? " enabled\n" : " disabled\n");
         }
     }
+    if (const CCheckBoxButton* toggle = dialog.OtherDevicesToggle())
+        out += std::string("other devices ") + (toggle->CheckState() ? "on\n" : "off\n");
     if (const CStandardListCtrl* list = dialog.DeviceList()) {
         for (int32_t row = 0; row < list->ItemCount(); ++row) {
             out += "row " + Escaped(list->ItemText(row, 0)) + "\t" + Escaped(list->ItemText(row, 1)) + "\t" +

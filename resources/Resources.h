@@ -22,6 +22,7 @@ inline constexpr int HeaderBackgroundImage = 147;
 inline constexpr int HeaderClipImage = 148;
 inline constexpr int CloseButtonImage = 141;
 inline constexpr int ButtonImage = 140;
+inline constexpr int CheckBoxImage = 142;
 // Each skin image drawn at twice its size, for screens that draw at a scale: its id
 // plus this, installed beside it as "name@2x.png".
 inline constexpr int DoubleSize = 1000;

@@ -122,8 +122,11 @@ void CBasicButton::OnMouseLeave() {
 
 intptr_t CBasicButton::OnMessage(uint32_t message, intptr_t wParam, intptr_t lParam) {
     if (message == platform::BM_SETCHECK) {
+        const int32_t before = checkState;
         checkState = wParam == 1 || wParam == 2 ? 1 : 0;
         Invalidate();
+        if (checkState != before)
+            platform::NotifyAccessible(*this, platform::AccessibleChange::Checked);
         return 0;
     }
     if (message == platform::BM_GETCHECK) {

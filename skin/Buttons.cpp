@@ -11,6 +11,7 @@ void ApplyDriftButtonSettings(CBasicLayoutFrame& layout, const CtrlInfo& info, p
 void CCheckBoxButton::OnClicked() {
     checkState = checkState ? 0 : 1;
     Invalidate();
+    platform::NotifyAccessible(*this, platform::AccessibleChange::Checked);
     SendCommand(platform::BN_CLICKED);
 }
 

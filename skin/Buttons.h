@@ -31,6 +31,9 @@ class CCheckBoxButton : public CBasicButton {
 public:
     static constexpr std::string_view kClassName = "CheckBoxButton";
 
+    platform::AccessibleRole GetAccessibleRole() const override { return platform::AccessibleRole::CheckBox; }
+    bool IsAccessibleChecked() const override { return checkState != 0; }
+
 protected:
     void OnClicked() override;
     int32_t SliceIndex(const DrawItemRecord& record) const override;

@@ -126,6 +126,7 @@ AtkRole RoleOf(AccessibleRole role) {
     switch (role) {
     case AccessibleRole::Frame: return ATK_ROLE_FRAME;
     case AccessibleRole::PushButton: return ATK_ROLE_PUSH_BUTTON;
+    case AccessibleRole::CheckBox: return ATK_ROLE_CHECK_BOX;
     case AccessibleRole::Label: return ATK_ROLE_LABEL;
     case AccessibleRole::Table: return ATK_ROLE_TABLE;
     case AccessibleRole::Ignored: break;
@@ -138,9 +139,10 @@ AtkObject* Bridge::For(Window& window) {
         return existing;
     }
     const AccessibleRole role = window.GetAccessibleRole();
-    const GType type = role == AccessibleRole::PushButton ? ButtonAccessibleType()
-                       : role == AccessibleRole::Table    ? TableAccessibleType()
-                                                          : WindowAccessibleType();
+    const bool clickable = role == AccessibleRole::PushButton || role == AccessibleRole::CheckBox;
+    const GType type = clickable                       ? ButtonAccessibleType()
+                       : role == AccessibleRole::Table ? TableAccessibleType()
+                                                       : WindowAccessibleType();
     auto* object = ATK_OBJECT(g_object_new(type, nullptr));
     reinterpret_cast<WindowAccessible*>(object)->window = &window;
     object->role = RoleOf(role);
@@ -221,6 +223,9 @@ void Bridge::OnAccessibleChange(Window& window, AccessibleChange change, int32_t
         }
         g_signal_emit_by_name(object, "visible-data-changed");
         break;
+    case AccessibleChange::Checked:
+        atk_object_notify_state_change(object, ATK_STATE_CHECKED, window.IsAccessibleChecked());
+        break;
     case AccessibleChange::Focus: break;
     }
 }
@@ -243,6 +248,12 @@ void AddWindowStates(AtkStateSet* set, const Window& window) {
     }
     if (window.HasFocus()) {
         atk_state_set_add_state(set, ATK_STATE_FOCUSED);
+    }
+    if (window.GetAccessibleRole() == AccessibleRole::CheckBox) {
+        atk_state_set_add_state(set, ATK_STATE_CHECKABLE);
+        if (window.IsAccessibleChecked()) {
+            atk_state_set_add_state(set, ATK_STATE_CHECKED);
+        }
     }
 }
 

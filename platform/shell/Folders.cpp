@@ -22,17 +22,22 @@ std::string WithoutTrailingSlashes(std::string path) {
     return path;
 }
 
-} // namespace
-
-std::string GetDataHomePath() {
-    // A relative XDG_DATA_HOME is invalid and must be ignored.
-    if (const char* dataHome = std::getenv("XDG_DATA_HOME"); dataHome && dataHome[0] == '/')
-        return WithoutTrailingSlashes(dataHome);
+// The folder an XDG base-directory variable names, else belowHome in the home folder.
+// A relative value is invalid and must be ignored.
+std::string XdgFolder(const char* variable, std::string_view belowHome) {
+    if (const char* value = std::getenv(variable); value && value[0] == '/')
+        return WithoutTrailingSlashes(value);
     std::string home = HomeFolder();
     if (home.empty())
         return {};
-    return WithoutTrailingSlashes(home) + "/.local/share";
+    return WithoutTrailingSlashes(home) + std::string(belowHome);
 }
+
+} // namespace
+
+std::string GetDataHomePath() { return XdgFolder("XDG_DATA_HOME", "/.local/share"); }
+
+std::string GetConfigHomePath() { return XdgFolder("XDG_CONFIG_HOME", "/.config"); }
 
 std::string JoinLayoutPath(std::string_view base, std::string_view writtenPath) {
     std::string joined(base);

@@ -10,6 +10,10 @@ namespace platform::shell {
 // neither the variable nor a home folder can be found.
 std::string GetDataHomePath();
 
+// Where the user's settings live: $XDG_CONFIG_HOME, or ~/.config under the same
+// rules as the data home.
+std::string GetConfigHomePath();
+
 // The older name of GetDataHomePath, kept for code written against it.
 inline std::string GetCommonTemplatesPath() { return GetDataHomePath(); }
 

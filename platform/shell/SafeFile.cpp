@@ -39,6 +39,26 @@ bool ReadExactly(int fd, std::vector<unsigned char>& buffer) {
     return true;
 }
 
+bool Replace(const std::string& path, std::span<const unsigned char> bytes, bool durable) {
+    if (path.empty() || path.back() == '/')
+        return false;
+    // mkostemp opens with O_CREAT|O_EXCL: a name that exists, a link among them, is
+    // never opened, and the new file is ours alone until it is renamed into place.
+    std::string temporary = path + ".XXXXXX";
+    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool done = fchmod(fd, 0644) == 0 && WriteAll(fd, bytes) && (!durable || fsync(fd) == 0);
+    done = close(fd) == 0 && done;
+    done = done && std::rename(temporary.c_str(), path.c_str()) == 0;
+    if (!done) {
+        const int error = errno; // the caller reports why the write failed, not the clean-up
+        unlink(temporary.c_str());
+        errno = error;
+    }
+    return done;
+}
+
 } // namespace
 
 bool FileHolds(const std::string& path, std::span<const unsigned char> bytes) {
@@ -56,24 +76,10 @@ bool FileHolds(const std::string& path, std::span<const unsigned char> bytes) {
     return same;
 }
 
-bool ReplaceFile(const std::string& path, std::span<const unsigned char> bytes) {
-    if (path.empty() || path.back() == '/')
-        return false;
-    // mkostemp opens with O_CREAT|O_EXCL: a name that exists, a link among them, is
-    // never opened, and the new file is ours alone until it is renamed into place.
-    std::string temporary = path + ".XXXXXX";
-    const int fd = mkostemp(temporary.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    bool done = fchmod(fd, 0644) == 0 && WriteAll(fd, bytes);
-    done = close(fd) == 0 && done;
-    done = done && std::rename(temporary.c_str(), path.c_str()) == 0;
-    if (!done) {
-        const int error = errno; // the caller reports why the write failed, not the clean-up
-        unlink(temporary.c_str());
-        errno = error;
-    }
-    return done;
+bool ReplaceFile(const std::string& path, std::span<const unsigned char> bytes) { return Replace(path, bytes, false); }
+
+bool ReplaceFileDurably(const std::string& path, std::span<const unsigned char> bytes) {
+    return Replace(path, bytes, true);
 }
 
 } // namespace platform::shell

@@ -16,4 +16,9 @@ bool FileHolds(const std::string& path, std::span<const unsigned char> bytes);
 // step fails.
 bool ReplaceFile(const std::string& path, std::span<const unsigned char> bytes);
 
+// ReplaceFile for a file that exists nowhere else (the user's settings): the new
+// bytes reach the disk before the rename, so after a power cut the name holds the
+// old file or the new one, never an empty one.
+bool ReplaceFileDurably(const std::string& path, std::span<const unsigned char> bytes);
+
 } // namespace platform::shell

@@ -11,6 +11,7 @@ enum class AccessibleRole : uint8_t {
     Ignored, // left out: its children take its place
     Frame,
     PushButton,
+    CheckBox,
     Label,
     Table,
 };
@@ -25,6 +26,7 @@ enum class AccessibleChange : uint8_t {
     RowsInserted,
     RowsDeleted,
     Cells,
+    Checked,
 };
 
 // Hears of every change while a screen reader is served. With no observer installed

@@ -117,6 +117,8 @@ public:
     // Runs the window's action for a screen reader (a button's click) after the current
     // event; false when it has none or cannot run it now.
     virtual bool DoAccessibleAction() { return false; }
+    // For a check box: whether it is checked.
+    virtual bool IsAccessibleChecked() const { return false; }
 
     // The pointer's look while it is over this window (not over a child).
     PointerShape Cursor() const { return cursor_; }

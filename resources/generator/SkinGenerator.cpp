@@ -285,6 +285,38 @@ void DrawButtonState(cairo_t* cr, double x, State state) {
     }
 }
 
+// One slice of the check box: an 11-pixel column with the box centred in the
+// control's 15-pixel height, so the box sits on the line of its label.
+constexpr int kCheckSlice = 11;
+constexpr int kCheckHeight = 15;
+
+void DrawCheckState(cairo_t* cr, double x, State state, bool checked) {
+    const bool muted = state == State::Disabled;
+    Rgb fill = checked ? kAccentDeep : kBodyBottom;
+    if (state == State::Hover)
+        fill = checked ? kAccent : kTitleBottom;
+    else if (state == State::Pressed)
+        fill = kFrame;
+    else if (muted)
+        fill = checked ? kMuted : kBodyBottom;
+    SetColor(cr, fill);
+    RoundedRect(cr, x + 0.5, 2.5, 10, 10, 2);
+    cairo_fill_preserve(cr);
+    SetColor(cr, muted ? kMuted : state == State::Hover ? kAccent : kPanelBorder);
+    cairo_set_line_width(cr, 1);
+    cairo_stroke(cr);
+    if (!checked)
+        return;
+    SetColor(cr, muted ? kPanelBorder : kLightText);
+    cairo_set_line_width(cr, 1.6);
+    cairo_set_line_cap(cr, CAIRO_LINE_CAP_ROUND);
+    cairo_set_line_join(cr, CAIRO_LINE_JOIN_ROUND);
+    cairo_move_to(cr, x + 3, 7.5);
+    cairo_line_to(cr, x + 4.8, 9.5);
+    cairo_line_to(cr, x + 8.2, 5);
+    cairo_stroke(cr);
+}
+
 // --- contact sheet -----------------------------------------------------------------
 
 void Label(cairo_t* cr, double x, double y, const char* text, Rgb color = FromBytes(40, 48, 58), double size = 12) {
@@ -336,6 +368,7 @@ struct Images {
     cairo_surface_t* headerClip;
     cairo_surface_t* close;
     cairo_surface_t* button;
+    cairo_surface_t* check;
 };
 
 // The main window as the layout puts it together, for judging the art in place.
@@ -348,6 +381,8 @@ void DrawMockWindow(cairo_t* cr, const Images& im, double ox, double oy, State l
     Label(cr, 30, 20, "Nimbrel", kLightText, 15);
     Blit(cr, im.close, 11 * int(closeState), 0, 11, 11, 300, 10);
     Label(cr, 28, 44, "Device List", kLightText, 10);
+    Blit(cr, im.check, 0, 0, kCheckSlice, kCheckHeight, 214, 33);
+    Label(cr, 229, 44, "Other devices", kLightText, 10);
 
     BlitStretched(cr, im.header, 10, 50, 308, 17);
     const double columns[] = {10, 112, 214};
@@ -427,6 +462,11 @@ bool WriteContactSheet(const Images& im, const std::string& path) {
           "The window mask (SearchDevice_BlackGround.bmp) cuts 5, 3, 2 and 1 pixels "
           "from each top corner in rows 0 to 3.",
           FromBytes(90, 98, 110), 11);
+    Label(cr, 20, 500, "CheckBox.png  88 x 15: unchecked, then checked; normal, hover, pressed, disabled (x2)");
+    SetColor(cr, kBodyTop);
+    cairo_rectangle(cr, 20, 508, 184, 34);
+    cairo_fill(cr);
+    Blit(cr, im.check, 0, 0, 8 * kCheckSlice, kCheckHeight, 22, 510, 2);
     return SavePng(sheet, path);
 }
 
@@ -448,6 +488,7 @@ int main(int argc, char** argv) {
         auto brush = std::make_unique<Canvas>(224, 14, scale), logo = std::make_unique<Canvas>(16, 16, scale);
         auto header = std::make_unique<Canvas>(249, 17, scale), headerClip = std::make_unique<Canvas>(1, 12, scale);
         auto close = std::make_unique<Canvas>(44, 11, scale), button = std::make_unique<Canvas>(316, 23, scale);
+        auto check = std::make_unique<Canvas>(8 * kCheckSlice, kCheckHeight, scale);
         DrawBackground(background->cr);
         ClearCutCorners(*background);
         DrawBrush(brush->cr);
@@ -457,6 +498,9 @@ int main(int argc, char** argv) {
         for (State state : kStates) {
             DrawCloseState(close->cr, 11 * int(state), state);
             DrawButtonState(button->cr, 79 * int(state), state);
+            // Unchecked in slices 0 to 3, checked in 4 to 7, each in the order of kStates.
+            for (bool checked : {false, true})
+                DrawCheckState(check->cr, kCheckSlice * (int(state) + (checked ? 4 : 0)), state, checked);
         }
         const std::string suffix = scale == 1 ? ".png" : "@2x.png";
         for (auto& [canvas, name] : {std::pair{&background, "SearchDevice_BlackGround"},
@@ -465,16 +509,17 @@ int main(int argc, char** argv) {
                                      {&header, "headerbackground"},
                                      {&headerClip, "headerclip"},
                                      {&close, "close"},
-                                     {&button, "ButtonMax"}}) {
+                                     {&button, "ButtonMax"},
+                                     {&check, "CheckBox"}}) {
             ok = SavePng(**canvas, dir + "/" + name + suffix) && ok;
             if (scale == 1)
                 oneX.push_back(std::move(*canvas));
         }
     }
     const Canvas &background = *oneX[0], &brush = *oneX[1], &logo = *oneX[2], &header = *oneX[3],
-                 &headerClip = *oneX[4], &close = *oneX[5], &button = *oneX[6];
-    const Images images{background.surface, brush.surface, logo.surface,  header.surface,
-                        headerClip.surface, close.surface, button.surface};
+                 &headerClip = *oneX[4], &close = *oneX[5], &button = *oneX[6], &check = *oneX[7];
+    const Images images{background.surface, brush.surface, logo.surface,   header.surface,
+                        headerClip.surface, close.surface, button.surface, check.surface};
     ok = WriteContactSheet(images, argv[2]) && ok;
     return ok ? 0 : 1;
 }

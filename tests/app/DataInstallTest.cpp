@@ -40,6 +40,7 @@ const InstalledFile kImages[] = {
     {"Picture/headerclip.png", resources::HeaderClipImage, "PNG"},
     {"Picture/close.png", resources::CloseButtonImage, "PNG"},
     {"Picture/ButtonMax.png", resources::ButtonImage, "PNG"},
+    {"Picture/CheckBox.png", resources::CheckBoxImage, "PNG"},
     {"Picture/SearchDevice_BlackGround@2x.png", resources::BackgroundImage + resources::DoubleSize, "PNG"},
     {"Picture/Brush@2x.png", resources::BrushImage + resources::DoubleSize, "PNG"},
     {"Picture/logo@2x.png", resources::LogoImage + resources::DoubleSize, "PNG"},
@@ -47,6 +48,7 @@ const InstalledFile kImages[] = {
     {"Picture/headerclip@2x.png", resources::HeaderClipImage + resources::DoubleSize, "PNG"},
     {"Picture/close@2x.png", resources::CloseButtonImage + resources::DoubleSize, "PNG"},
     {"Picture/ButtonMax@2x.png", resources::ButtonImage + resources::DoubleSize, "PNG"},
+    {"Picture/CheckBox@2x.png", resources::CheckBoxImage + resources::DoubleSize, "PNG"},
 };
 
 class DataInstall : public testing::Test {

@@ -1,6 +1,6 @@
 # Sourced by the lab tests of the whole program, with the build folder in build:
-# the shared test support, the programs, a private home (data folder, lock, a bin
-# folder for stand-in commands, the state file), and failures that show the state
+# the shared test support, the programs, a private home (data and settings folders,
+# lock, a bin folder for stand-in commands, the state file), and failures that show the state
 # file and the program's standard error.
 source "$(dirname "${BASH_SOURCE[0]}")/../script_support.sh"
 nimbrel=$build/app/nimbrel
@@ -17,7 +17,8 @@ state_has() { grep -qxF -- "$1" "$work/state" 2>/dev/null; }
 
 mkdir -p "$work/data" "$work/run" "$work/bin"
 chmod 700 "$work/run"
-export XDG_DATA_HOME=$work/data XDG_RUNTIME_DIR=$work/run NIMBREL_STATE_FILE=$work/state
+export XDG_DATA_HOME=$work/data XDG_CONFIG_HOME=$work/config XDG_RUNTIME_DIR=$work/run
+export NIMBREL_STATE_FILE=$work/state
 export PATH=$work/bin:$PATH
 # The program reads its language from the locale variables.
 in_a() { ip netns exec "$LAB_NS_A" env LC_ALL=en_US.UTF-8 "$@"; }

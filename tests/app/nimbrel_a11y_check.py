@@ -67,6 +67,18 @@ if not close.queryComponent().grabFocus():
     fail("Close Button refused the focus")
 wait_for("Close Button focused", lambda: pyatspi.STATE_FOCUSED in states(close), 5)
 
+# The toggle for other devices: a check box a reader can read and turn.
+toggle = children.get(("check box", "Other devices"))
+if toggle is None:
+    fail("no check box 'Other devices' among %r" % sorted(children))
+if pyatspi.STATE_CHECKABLE not in states(toggle) or pyatspi.STATE_CHECKED in states(toggle):
+    fail("the check box does not start unchecked: %r" % states(toggle))
+if not toggle.queryAction().doAction(0):
+    fail("the check box's action was refused")
+wait_for("the check box checked", lambda: pyatspi.STATE_CHECKED in states(toggle), 5)
+toggle.queryAction().doAction(0)
+wait_for("the check box unchecked", lambda: pyatspi.STATE_CHECKED not in states(toggle), 5)
+
 tables = [child for (role, _), child in children.items() if role == "table"]
 if len(tables) != 1 or tables[0].name != "Device List":
     fail("tables: %r" % [table.name for table in tables])

@@ -31,7 +31,7 @@ struct Device {
     std::string host, address, product;
 };
 
-DeviceEntry Entry(const Device& device) {
+DeviceEntry Entry(const Device& device, uint32_t sources = DEVICE_SOURCE_OWN) {
     DeviceEntry entry;
     InitDeviceEntry(entry);
     SetDeviceText(entry.host_name, device.host);
@@ -39,6 +39,7 @@ DeviceEntry Entry(const Device& device) {
     SetDeviceText(entry.product, device.product);
     SetDeviceText(entry.device_id, "uuid:" + device.address);
     entry.kind = DEVICE_KIND_RESPONSE;
+    entry.sources = sources;
     return entry;
 }
 
@@ -61,6 +62,8 @@ protected:
         };
         services.storage = &opener;
         services.showMessage = [this](const std::string& text) { messages.push_back(text); };
+        services.otherSources = otherAtStart;
+        services.setOtherSources = [this](bool on) { otherChoices.push_back(on); };
         return services;
     }
     void Open() {
@@ -112,6 +115,8 @@ protected:
     std::vector<std::string> urls;
     bool openerStarts = true;
     std::vector<std::string> messages;
+    bool otherAtStart = false;
+    std::vector<bool> otherChoices;
     platform::RecordingStoragePlatform desktop;
     ShareWindowOpener opener{desktop};
     // The devices My Storage opened, once its runs have ended.
@@ -490,12 +495,13 @@ TEST_F(MainWindow, KeyboardAloneMovesBetweenControlsAndPressesButtons) {
     RunCountdown();
     auto focusId = [this] { return dialog->FocusWindow() ? dialog->FocusWindow()->Id() : 0; };
     std::vector<int32_t> order;
-    for (int i = 0; i < 4; ++i) {
+    for (int i = 0; i < 5; ++i) {
         backend.KeyPress(*dialog, platform::Key::Tab);
         order.push_back(focusId());
     }
     // Log In and My Storage are disabled: no stop there.
-    EXPECT_EQ(order, (std::vector<int32_t>{IDC_CLOSE_BUTTON, IDC_REFRESH_BUTTON, IDC_DEVICE_LIST, IDC_CLOSE_BUTTON}));
+    EXPECT_EQ(order, (std::vector<int32_t>{IDC_CLOSE_BUTTON, IDC_REFRESH_BUTTON, IDC_OTHER_DEVICES_CHECK,
+                                           IDC_DEVICE_LIST, IDC_CLOSE_BUTTON}));
     backend.KeyPress(*dialog, platform::Key::Tab, platform::kShift);
     EXPECT_EQ(focusId(), IDC_DEVICE_LIST);
 
@@ -503,6 +509,8 @@ TEST_F(MainWindow, KeyboardAloneMovesBetweenControlsAndPressesButtons) {
     auto& refresh = static_cast<CBasicButton&>(*dialog->FindChild(IDC_REFRESH_BUTTON));
     const platform::Point ring{refresh.GetRect().left + 2, refresh.GetRect().top + 2};
     const platform::Argb unmarked = backend.Snapshot(*dialog).Pixel(ring.x, ring.y);
+    backend.KeyPress(*dialog, platform::Key::Tab, platform::kShift);
+    ASSERT_EQ(focusId(), IDC_OTHER_DEVICES_CHECK);
     backend.KeyPress(*dialog, platform::Key::Tab, platform::kShift);
     ASSERT_EQ(focusId(), IDC_REFRESH_BUTTON);
     const platform::Surface marked = backend.Snapshot(*dialog);
@@ -515,6 +523,8 @@ TEST_F(MainWindow, KeyboardAloneMovesBetweenControlsAndPressesButtons) {
     backend.KeyPress(*dialog, platform::Key::Space);
     EXPECT_EQ(searches, before + 1);
     EXPECT_FALSE(Enabled(IDC_REFRESH_BUTTON));
+    EXPECT_EQ(focusId(), IDC_OTHER_DEVICES_CHECK);
+    backend.KeyPress(*dialog, platform::Key::Tab);
     EXPECT_EQ(focusId(), IDC_DEVICE_LIST);
     const platform::Point area = List().ClientToParent({List().RowsArea().left, List().RowsArea().top});
     EXPECT_EQ(backend.Snapshot(*dialog).Pixel(area.x, area.y), List().ItemTextColor()) << "no row: around them all";
@@ -544,6 +554,7 @@ TEST_F(MainWindow, StateDumpShowsWhatTheUserSees) {
               "control 2107 shown disabled\n"
               "control 2108 shown disabled\n"
               "control 2109 shown disabled\n"
+              "other devices off\n"
               "row nas-b\t192.168.1.21\tNAS-200\n"
               "row nas-a\t192.168.1.20\tNAS-100\tselected\n");
     const std::string path = temp.File("state");
@@ -571,6 +582,94 @@ TEST_F(MainWindow, HostileDeviceTextsAreCleanedAndTheDumpStaysOneLinePerRow) {
     std::ifstream kept(outside);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), "keep");
     EXPECT_FALSE(std::filesystem::is_symlink(path));
+}
+
+// Devices only other protocols' searches saw: listed after the own protocols' ones
+// while the toggle is on; a row the own protocols see too stays where it is.
+TEST_F(MainWindow, TheOtherDevicesToggleListsThemAfterTheOwnProtocolsDevices) {
+    const Device other{"plain-box", "192.168.1.50", "PB-1"}, other2{"smb-host", "192.168.1.51", ""};
+    Open();
+    auto* toggle = dialog->OtherDevicesToggle();
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->CheckState(), 0);
+    table.AddOrUpdateDevice(Entry(A));
+    table.AddOrUpdateDevice(Entry(other, DEVICE_SOURCE_SSDP));
+    table.AddOrUpdateDevice(Entry(B, DEVICE_SOURCE_OWN | DEVICE_SOURCE_SSDP));
+    RunCountdown();
+    EXPECT_EQ(Addresses(), (std::vector<std::string>{B.address, A.address}));
+
+    const int before = searches;
+    backend.Click(*dialog, ButtonPoint(IDC_OTHER_DEVICES_CHECK));
+    EXPECT_EQ(toggle->CheckState(), 1);
+    EXPECT_EQ(otherChoices, std::vector<bool>{true});
+    EXPECT_EQ(searches, before + 1) << "the other searches ask at once";
+    EXPECT_EQ(Addresses(), (std::vector<std::string>{B.address, A.address, other.address}));
+
+    // New rows: the own protocols' on top, the others' on top of theirs.
+    table.AddOrUpdateDevice(Entry(other2, DEVICE_SOURCE_WSD));
+    table.AddOrUpdateDevice(Entry(C));
+    backend.Flush();
+    EXPECT_EQ(Addresses(), (std::vector<std::string>{C.address, B.address, A.address, other2.address, other.address}));
+    table.AddOrUpdateDevice(Entry(other, DEVICE_SOURCE_OWN));
+    table.AddOrUpdateDevice(Entry({"next", "192.168.1.52", ""}, DEVICE_SOURCE_DNSSD));
+    backend.Flush();
+    EXPECT_EQ(Addresses(), (std::vector<std::string>{C.address, B.address, A.address, other2.address, other.address,
+                                                     "192.168.1.52"}))
+        << "a row seen by the own protocols too stays; new others' rows go after it";
+
+    // Off: only the rows of devices that only other protocols saw go, with the selection.
+    List().SetSelected(3, true); // other2
+    dialog->OnDeviceListClick();
+    ASSERT_TRUE(Enabled(IDC_LOGIN_BUTTON));
+    backend.Click(*dialog, ButtonPoint(IDC_OTHER_DEVICES_CHECK));
+    EXPECT_EQ(otherChoices, (std::vector<bool>{true, false}));
+    EXPECT_EQ(Addresses(), (std::vector<std::string>{C.address, B.address, A.address, other.address}));
+    EXPECT_FALSE(Enabled(IDC_LOGIN_BUTTON));
+    table.AddOrUpdateDevice(Entry({"late", "192.168.1.53", ""}, DEVICE_SOURCE_SSDP));
+    backend.Flush();
+    EXPECT_EQ(List().ItemCount(), 4);
+    EXPECT_EQ(searches, before + 1) << "turning off asks nobody";
+}
+
+// The remembered choice, the keyboard, what a screen reader is told, and a layout
+// from before the toggle: no toggle there, the own protocols' devices only.
+TEST_F(MainWindow, TheOtherDevicesToggleStartsAsRememberedAndIsAnAccessibleCheckBox) {
+    const Device other{"plain-box", "192.168.1.50", "PB-1"};
+    otherAtStart = true;
+    Open();
+    auto* toggle = dialog->OtherDevicesToggle();
+    ASSERT_NE(toggle, nullptr);
+    EXPECT_EQ(toggle->CheckState(), 1);
+    EXPECT_TRUE(otherChoices.empty()) << "the start changes nothing";
+    table.AddOrUpdateDevice(Entry(other, DEVICE_SOURCE_SSDP));
+    backend.Flush();
+    EXPECT_EQ(Addresses(), std::vector<std::string>{other.address});
+    EXPECT_EQ(toggle->GetAccessibleRole(), platform::AccessibleRole::CheckBox);
+    EXPECT_EQ(toggle->AccessibleName(), "Other devices");
+    EXPECT_TRUE(toggle->IsAccessibleChecked());
+    EXPECT_TRUE(toggle->IsTabStop());
+
+    // The box shows its state: the checked slice, then the unchecked one, at the same spot.
+    const platform::Rect box = toggle->GetRect();
+    const platform::Point tick{box.left + 5, box.top + 7};
+    const platform::Argb checked = backend.Snapshot(*dialog).Pixel(tick.x, tick.y);
+    toggle->SetFocus();
+    backend.KeyPress(*dialog, platform::Key::Space);
+    EXPECT_FALSE(toggle->IsAccessibleChecked());
+    EXPECT_EQ(otherChoices, std::vector<bool>{false});
+    EXPECT_TRUE(List().ItemCount() == 0);
+    EXPECT_NE(backend.Snapshot(*dialog).Pixel(tick.x, tick.y), checked);
+
+    // A layout without the control opens as before; the others' devices stay out.
+    OpenWithout("<CtrlInfo CtrlID=\"2110\"");
+    ASSERT_TRUE(dialog->AreControlsReady());
+    EXPECT_EQ(dialog->OtherDevicesToggle(), nullptr);
+    EXPECT_FALSE(dialog->ShowsOtherDevices());
+    table.AddOrUpdateDevice(Entry(other, DEVICE_SOURCE_SSDP));
+    table.AddOrUpdateDevice(Entry(A));
+    backend.Flush();
+    EXPECT_EQ(Addresses(), std::vector<std::string>{A.address});
+    EXPECT_EQ(DescribeDialog(*dialog).find("other devices"), std::string::npos);
 }
 
 } // namespace

@@ -23,7 +23,8 @@ struct Variant {
     const char* hintPos;  // 2106
     const char* hintText; // 2106
     std::array<const char*, 3> buttons;
-    std::array<const char*, 9> ctrlDiscrip;
+    const char* toggleText; // 2110
+    std::array<const char*, 10> ctrlDiscrip;
     // Name, address and type columns; waiting message; nothing found; failed disconnect,
     // failed opening of a share, opener not started.
     std::array<const char*, 8> strings;
@@ -42,8 +43,9 @@ const Variant kVariants[] = {
      "10,194,280,15",
      "Searching for devices, please wait\u2026",
      {"Log In", "Refresh", "My Storage"},
+     "Other devices",
      {"LOG Image Show", "Dialog Title", "Close Button", "Device List Title", "Device List Show", "", "Log In Button",
-      "Refresh Button", "My Storage Button"},
+      "Refresh Button", "My Storage Button", "Other Devices Check Box"},
      {"Host Name", "IP Address", "Device Type", "Searching for devices, please wait ",
       "No device found. Check cable and firewall.",
       "Could not disconnect %1. Close the programs that use it and try again.",
@@ -58,8 +60,9 @@ const Variant kVariants[] = {
      "10,194,224,15",
      "正在刷新设备列表，请等待……",
      {"登录", "刷新", "我的存储"},
+     "其他设备",
      {kSimplifiedDiscrip[0], kSimplifiedDiscrip[1], kSimplifiedDiscrip[2], kSimplifiedDiscrip[3], kSimplifiedDiscrip[4],
-      kSimplifiedDiscrip[5], kSimplifiedDiscrip[6], kSimplifiedDiscrip[7], kSimplifiedDiscrip[8]},
+      kSimplifiedDiscrip[5], kSimplifiedDiscrip[6], kSimplifiedDiscrip[7], kSimplifiedDiscrip[8], "其他设备复选框"},
      {"主机名称", "IP地址", "设备类型", "正在刷新设备列表，请等待 ", "未找到设备。请检查网线和防火墙。",
       "无法断开 %1。请关闭正在使用它的程序后重试。",
       "本机没有能打开 %1 的程序。请安装 gvfs-backends 和文件管理器（如 Nautilus 或 Thunar）。",
@@ -73,8 +76,9 @@ const Variant kVariants[] = {
      "10,194,280,15",
      "正在重新整理裝置清單，請稍候……",
      {"登入", "重新整理", "我的儲存空間"},
+     "其他裝置",
      {kSimplifiedDiscrip[0], kSimplifiedDiscrip[1], "關閉按钮", kSimplifiedDiscrip[3], kSimplifiedDiscrip[4],
-      kSimplifiedDiscrip[5], kSimplifiedDiscrip[6], kSimplifiedDiscrip[7], kSimplifiedDiscrip[8]},
+      kSimplifiedDiscrip[5], kSimplifiedDiscrip[6], kSimplifiedDiscrip[7], kSimplifiedDiscrip[8], "其他裝置核取方塊"},
      {"主機名稱", "IP位址", "裝置型號", "正在重新整理裝置清單，請稍候 ", "找不到裝置。請檢查網路線和防火牆。",
       "無法中斷 %1 的連線。請關閉正在使用它的程式後再試一次。",
       "這部電腦上沒有能開啟 %1 的程式。請安裝 gvfs-backends 與檔案管理員（例如 Nautilus 或 Thunar）。",
@@ -127,6 +131,7 @@ DialogInfo Expected(const Variant& v, const std::string& base) {
         {2107, "StandardButton", "18,210,79,23", "ButtonMax.png", 4, 4, v.buttons[0], {0, 6}, false, 12},
         {2108, "StandardButton", "127,210,79,23", "ButtonMax.png", 4, 4, v.buttons[1], {0, 6}, false, 12},
         {2109, "StandardButton", "228,210,79,23", "ButtonMax.png", 4, 4, v.buttons[2], {0, 6}, false, 12},
+        {2110, "CheckBoxButton", "214,33,104,15", "CheckBox.png", 8, 4, v.toggleText, {15, 1}, false, 12},
     };
     for (size_t i = 0; i < std::size(rows); ++i) {
         const Row& row = rows[i];
@@ -188,12 +193,12 @@ TEST(ShippedLayouts, ReadIntoTheRecordsOfEachVariant) {
         std::vector<int> fileOrder;
         for (size_t at = text.find("CtrlID=\""); at != text.npos; at = text.find("CtrlID=\"", at + 1))
             fileOrder.push_back(std::atoi(text.data() + at + 8));
-        EXPECT_EQ(fileOrder, (std::vector<int>{2101, 2102, 2103, 2104, 2105, 2106, 2107, 2108, 2109}));
+        EXPECT_EQ(fileOrder, (std::vector<int>{2101, 2102, 2103, 2104, 2105, 2106, 2107, 2108, 2109, 2110}));
 
         DialogInfo info;
         ASSERT_TRUE(ReadLayoutFile(info, path, 201, "Standard"));
         const DialogInfo expected = Expected(variant, base);
-        ASSERT_EQ(info.ctrlInfoMap.size(), 9u);
+        ASSERT_EQ(info.ctrlInfoMap.size(), 10u);
         ASSERT_EQ(info.stringInfoMap.size(), 11u);
         for (const auto& [id, ctrl] : expected.ctrlInfoMap) {
             EXPECT_EQ(info.ctrlInfoMap[id].CtrlText, ctrl.CtrlText) << id;

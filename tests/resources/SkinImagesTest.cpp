@@ -93,8 +93,8 @@ TEST(SkinImages, HaveTheSizesTheLayoutExpects) {
         int id;
         int width, height;
     };
-    const Case cases[] = {{146, 328, 245}, {139, 224, 14}, {144, 16, 16}, {147, 249, 17},
-                          {148, 1, 12},    {141, 44, 11},  {140, 316, 23}};
+    const Case cases[] = {{146, 328, 245}, {139, 224, 14}, {144, 16, 16},  {147, 249, 17},
+                          {148, 1, 12},    {141, 44, 11},  {140, 316, 23}, {142, 88, 15}};
     for (const Case& c : cases) {
         Surface image = Decode(c.id);
         ASSERT_EQ(cairo_surface_status(image.get()), CAIRO_STATUS_SUCCESS) << c.id;
@@ -115,6 +115,7 @@ TEST(SkinImages, LightTextStaysReadableOnTheChrome) {
     const Case cases[] = {
         {"title band", MeanOver(background.get(), 30, 4, 300, 27, {0, 0, 0}), 4.5},
         {"device list caption", MeanOver(background.get(), 28, 32, 115, 47, {0, 0, 0}), 4.5},
+        {"other devices label", MeanOver(background.get(), 229, 33, 318, 48, {0, 0, 0}), 4.5},
         {"hint strip", MeanOver(brush.get(), 10, 0, 224, 14, body), 4.5},
         {"list header", MeanOver(header.get(), 0, 1, 249, 16, {0, 0, 0}), 4.5},
         {"button normal", MeanOver(button.get(), 3, 3, 76, 20, {0, 0, 0}), 4.5},
@@ -135,6 +136,12 @@ TEST(SkinImages, StatesLookClearlyDifferent) {
             EXPECT_GT(MeanDifference(button.get(), 79, 23, 79 * a, 79 * b, {0, 0, 0}), 20) << a << " " << b;
             EXPECT_GT(MeanDifference(close.get(), 11, 11, 11 * a, 11 * b, titleBand), 8) << a << " " << b;
         }
+    // The check box: checked or not must show in every state, on the body under it.
+    Surface check = Decode(resources::CheckBoxImage);
+    const Pixel body{22, 76, 122};
+    for (int state = 0; state < 4; ++state)
+        EXPECT_GT(MeanDifference(check.get(), 11, 15, 11 * state, 11 * (state + 4), body), 8) << state;
+    EXPECT_GT(MeanDifference(check.get(), 11, 15, 0, 11, body), 8) << "hover";
 }
 
 TEST(SkinImages, TheMaskIsA24BitBitmapKeyedAtTheTopCornersOnly) {

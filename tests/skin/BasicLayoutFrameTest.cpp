@@ -21,8 +21,8 @@ using skin::test::LayoutDialog;
 
 // The shipped controls in the order the standard passes make them, and the ones kept
 // as buttons and as lists. Fixed here: a factory that lost a class must fail.
-const std::vector<int32_t> kShippedCreationOrder = {2103, 2107, 2108, 2109, 2102, 2101, 2104, 2106, 2105};
-const std::vector<int32_t> kShippedButtons = {2103, 2107, 2108, 2109};
+const std::vector<int32_t> kShippedCreationOrder = {2103, 2107, 2108, 2109, 2110, 2102, 2101, 2104, 2106, 2105};
+const std::vector<int32_t> kShippedButtons = {2103, 2107, 2108, 2109, 2110};
 const std::vector<int32_t> kShippedLists = {2105};
 
 template <class T>

@@ -136,6 +136,45 @@ TEST_F(AtkObjectsTest, ButtonStatesFocusAndClickAction) {
     g_signal_handler_disconnect(ok, handler);
 }
 
+// A check box as the skin makes one: its click turns it and tells the reader.
+class CheckBox : public PushButton {
+public:
+    AccessibleRole GetAccessibleRole() const override { return AccessibleRole::CheckBox; }
+    bool IsAccessibleChecked() const override { return checked; }
+
+protected:
+    void OnClicked() override {
+        checked = !checked;
+        NotifyAccessible(*this, AccessibleChange::Checked);
+    }
+
+private:
+    bool checked = false;
+};
+
+TEST_F(AtkObjectsTest, CheckBoxIsCheckableAndTellsWhenItTurns) {
+    auto& toggle = frame->AddChild(std::make_unique<CheckBox>());
+    toggle.SetText("Other devices");
+    AtkObject* object = Child(FrameObject(), 2);
+    EXPECT_EQ(atk_object_get_role(object), ATK_ROLE_CHECK_BOX);
+    EXPECT_EQ(Name(object), "Other devices");
+    EXPECT_TRUE(Has(object, ATK_STATE_CHECKABLE));
+    EXPECT_FALSE(Has(object, ATK_STATE_CHECKED));
+    std::vector<std::string> changes;
+    const gulong handler = g_signal_connect(
+        object, "state-change", G_CALLBACK(+[](AtkObject*, gchar* name, gboolean on, std::vector<std::string>* out) {
+            out->push_back(std::string(name) + (on ? "+" : "-"));
+        }),
+        &changes);
+    for (int click = 0; click < 2; ++click) {
+        ASSERT_TRUE(atk_action_do_action(ATK_ACTION(object), 0));
+        backend->Flush();
+    }
+    EXPECT_FALSE(Has(object, ATK_STATE_CHECKED));
+    EXPECT_EQ(changes, (std::vector<std::string>{"checked+", "checked-"}));
+    g_signal_handler_disconnect(object, handler);
+}
+
 TEST_F(AtkObjectsTest, TableHasHeadersCellsAndHearsOfNewRows) {
     AtkObject* table = Child(FrameObject(), 1);
     ASSERT_EQ(atk_object_get_role(table), ATK_ROLE_TABLE);
