@@ -1,9 +1,6 @@
 // nimbrel-upnp-sim: a simulated device that only speaks standard SSDP, with
 // a made-up description and admin page of its own, for the namespace lab.
 
-#include <iostream>
-
-#include "tools/CommandLine.h"
 #include "tools/SimulatorRun.h"
 #include "tools/UpnpResponder.h"
 
@@ -24,18 +21,9 @@ constexpr const char* Usage =
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string error;
-    bool help = false;
-    const auto options = ParseUpnpSimOptions({argv + 1, argv + argc}, error, help);
-    if (const auto code = ExitCodeForArguments("nimbrel-upnp-sim", Usage, options, error, help))
-        return *code;
-    try {
-        boost::asio::io_context io;
-        UpnpResponder responder(io, *options);
-        RunSimulator(io, options->milliseconds, options->readyFile);
-    } catch (const std::exception& e) {
-        std::cerr << "nimbrel-upnp-sim: " << e.what() << "\n";
-        return 1;
-    }
-    return 0;
+    return SimulatorMain<UpnpSimOptions>("nimbrel-upnp-sim", Usage, argc, argv, ParseUpnpSimOptions,
+                                         [](boost::asio::io_context& io, const UpnpSimOptions& options) {
+                                             UpnpResponder responder(io, options);
+                                             RunSimulator(io, options.milliseconds, options.readyFile);
+                                         });
 }
