@@ -74,6 +74,14 @@ int LayoutResourceFor(UiLanguage language) {
 
 } // namespace
 
+void UseDecodedSkinImages() {
+    for (const resources::DecodedImage& image : resources::DecodedImages()) {
+        if (const auto bytes = resources::FindResource(image.id, image.type)) {
+            platform::AddKnownPicture({*bytes, {image.width, image.height}, image.hasAlpha, image.pixels});
+        }
+    }
+}
+
 std::string GetDataFolder() { return BelowBase(data_folder::kFolder); }
 
 std::string GetPictureFolder() { return BelowBase(data_folder::kPictureFolder); }

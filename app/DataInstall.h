@@ -27,6 +27,10 @@ bool InstallLayoutFile();
 // Writes the mask bitmap and the seven skin images, in that order.
 bool InstallSkinImages();
 
+// Lets the image loader show the installed skin images from the pixels built into the
+// program, as long as the files hold the bytes that were installed.
+void UseDecodedSkinImages();
+
 // Copies one embedded resource into a file unless it already holds those bytes; the
 // file is replaced whole (never written through a link, never left half written).
 // False when the type or path is empty, the resource does not exist, or the file

@@ -43,6 +43,7 @@ bool CPelorinApp::InitInstance() {
         return false;
     }
     platform::InitGraphics();
+    UseDecodedSkinImages();
     EnsureDataHome();
     if (!InstallDataFiles()) {
         ReportInstallFailure();

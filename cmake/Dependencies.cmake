@@ -1,8 +1,12 @@
 # Every external library, found once for the whole tree.
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
+# The C++ libraries are linked in: every shared object costs the program's start its
+# mapping and its symbol binding, and these two would also bring in libstdc++'s.
+set(Boost_USE_STATIC_LIBS ON)
 find_package(Boost 1.74 REQUIRED COMPONENTS system thread)
 find_package(pugixml REQUIRED)
+set_target_properties(pugixml::pugixml PROPERTIES INTERFACE_LINK_LIBRARIES pugixml::static)
 
 pkg_check_modules(CAIRO REQUIRED IMPORTED_TARGET cairo)
 pkg_check_modules(PANGOCAIRO REQUIRED IMPORTED_TARGET pangocairo pangoft2)

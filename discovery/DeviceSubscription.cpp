@@ -52,12 +52,12 @@ std::vector<DeviceChange> DeviceSubscription::TakeChanges() {
         return changes;
     }
     std::vector<DeviceChange> changes;
-    changes.reserve(table.entries.size() + 1);
+    changes.reserve(table.rows.size() + 1);
     DeviceChange cleared{DeviceChange::Kind::Cleared, {}};
     InitDeviceEntry(cleared.entry);
     changes.push_back(cleared);
-    for (const DeviceEntry& entry : table.entries)
-        changes.push_back({DeviceChange::Kind::Added, entry});
+    for (const auto& row : table.rows)
+        changes.push_back({DeviceChange::Kind::Added, row.entry});
     overflowed = false;
     return changes;
 }

@@ -4,6 +4,8 @@
 // learns of changes through a subscription.
 
 #include <cstddef>
+#include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -16,23 +18,54 @@
 
 class DeviceTable {
 public:
-    // Beyond this many devices a report of a new address is dropped.
+    // Beyond this many devices a report of a new device is dropped.
     static constexpr std::size_t MaxDevices = 1024;
+    // What one row keeps beyond its entry is bounded too: further addresses
+    // make rows of their own, further identifiers are not kept.
+    static constexpr std::size_t MaxAddressesPerDevice = 8;
+    static constexpr std::size_t MaxIdsPerDevice = 8;
+
+    // The hardware address behind an IPv4 address, or empty; asked once per
+    // report, outside the table's lock.
+    using NeighbourLookup = std::function<std::string(std::string_view address)>;
+
+    // Without a lookup no MAC is trusted and devices are merged by address only.
+    DeviceTable() = default;
+    explicit DeviceTable(NeighbourLookup neighbourMac) : neighbourMac(std::move(neighbourMac)) {}
 
     // Kind 1 and 2 add or update, kind 4 removes, others do nothing.
     void OnDeviceFound(const DeviceEntry& entry);
 
-    // The address identifies a device: a report for a known address is merged
-    // into its entry (MergeReport) and tells the subscribers only when that
-    // changed more than lifetime and age; a new address is appended. Addresses
-    // no device can have are dropped.
+    // One row per device. A report joins the row that already holds its
+    // sender's address, unless it shows another box now has that address
+    // (another MAC, or, without MACs, in a later round an identifier of the
+    // same search that the row never had); and the row whose MAC the
+    // neighbour table gives for the sender. Identifiers never link two
+    // addresses: only the MAC does, which no datagram can choose. A report
+    // linking two rows merges them (one Removed, one Changed). The row shows
+    // the address an own-protocol report came from, else the first one seen;
+    // when that changes the row is Removed and Added again. A row's admin
+    // page is the best one its searches named (standard SSDP, WS-Discovery,
+    // DNS-SD), and only ever one on the address of the report that named it.
+    // Subscribers hear only of changes beyond lifetime and age.
     void AddOrUpdateDevice(const DeviceEntry& entry);
-    // Removes the entry of this address if its identifier equals deviceId
-    // exactly: a host can only take away its own row.
+    // Removes the row holding this address if deviceId is one of the row's
+    // identifiers: a host can only take away its own row.
     void RemoveDevice(std::string_view deviceId, std::string_view address);
     void ClearDevices();
+    // A new search round: addresses linked before it no longer link
+    // identifiers that contradict the row.
+    void StartRound();
     // The entries in the order they were first added.
     std::vector<DeviceEntry> CopyDevices() const;
+    // Where Log In goes for the row shown at address: its admin page when one
+    // is known and on one of the device's addresses, else http://ADDRESS.
+    std::string LoginUrl(std::string_view address) const;
+    // The name My Storage may open the row shown at address by: its DNS-SD
+    // host name, else its WS-Discovery computer name, when the name passes
+    // IsDeviceHostName; else empty. Whether it leads to the device is for the
+    // caller to find out.
+    std::string StorageName(std::string_view address) const;
 
     // A new subscriber hears of every change made after this call. The table
     // must outlive the subscription. Throws std::system_error without an eventfd.
@@ -40,14 +73,46 @@ public:
 
 private:
     friend class DeviceSubscription;
+    struct AddressLink {
+        std::string address;
+        unsigned round = 0;
+    };
+    struct SourceId {
+        std::uint32_t source = 0;
+        std::string id;
+    };
+    struct Row {
+        DeviceEntry entry{};
+        std::string mac; // from the neighbour table only
+        std::vector<AddressLink> addresses;
+        std::vector<SourceId> ids;
+        int adminRank = 0;
+        std::string dnssdName; // DNS-SD host, "nas.local"
+        std::string wsdName;   // WS-Discovery computer name
+        bool shownByOwn = false;
+    };
+
+    // The row holding address, or npos.
+    std::size_t FindAddress(std::string_view address) const;
+    std::size_t FindMac(std::string_view mac) const;
+    bool Contradicts(const Row& row, const DeviceEntry& report, std::string_view mac) const;
+    // Takes address out of row; a row that loses the address it shows is removed.
+    void Unlink(std::size_t position, std::string_view address);
+    // Moves the row at from into the row at into and removes it.
+    void MergeRows(std::size_t into, std::size_t from);
+    void Apply(std::size_t position, const DeviceEntry& report, const std::string& mac);
+    static void KeepStorageName(Row& row, const DeviceEntry& report);
+    void EraseRow(std::size_t position);
     void ReindexFrom(std::size_t position);
     void Notify(DeviceChange::Kind kind, const DeviceEntry& entry);
     void Unsubscribe(DeviceSubscription& subscription);
 
+    const NeighbourLookup neighbourMac;
     mutable std::mutex lock;
-    std::vector<DeviceEntry> entries;
-    // ip_address -> position in entries; addresses are unique in the table.
+    std::vector<Row> rows;
+    // Every linked address -> position in rows; an address is in one row only.
     std::unordered_map<std::string, std::size_t> positionByAddress;
+    unsigned round = 0;
     std::vector<DeviceSubscription*> subscribers;
 };
 

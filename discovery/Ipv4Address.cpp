@@ -37,3 +37,23 @@ bool IsPrivateOrLinkLocal(std::string_view address) {
     return (value >> 24) == 10 || (value >> 20) == ((172u << 4) | 1) || (value >> 16) == ((192u << 8) | 168) ||
            (value >> 16) == ((169u << 8) | 254);
 }
+
+bool IsDeviceHostName(std::string_view name) {
+    if (name.empty() || name.size() > 31)
+        return false;
+    std::size_t labelStart = 0;
+    for (std::size_t i = 0; i <= name.size(); ++i) {
+        if (i == name.size() || name[i] == '.') {
+            const std::size_t length = i - labelStart;
+            if (length == 0 || length > 63 || name[labelStart] == '-' || name[i - 1] == '-')
+                return false;
+            labelStart = i + 1;
+            continue;
+        }
+        const char c = name[i];
+        const bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-';
+        if (!allowed)
+            return false;
+    }
+    return true;
+}

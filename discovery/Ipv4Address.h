@@ -16,3 +16,9 @@ bool IsDeviceAddress(std::string_view address);
 // True for a canonical address in a private (10/8, 172.16/12, 192.168/16) or
 // link-local (169.254/16) range: the only hosts anything is fetched from.
 bool IsPrivateOrLinkLocal(std::string_view address);
+
+// True for a host name a device may be opened by (a DNS-SD host such as
+// nas.local or a computer name): at most 31 bytes of letters, digits, hyphens
+// and dots, labels of 1 to 63 that neither start nor end with a hyphen. Such
+// a name can never be read as an option or break out of a URL.
+bool IsDeviceHostName(std::string_view name);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "discovery/BroadcastSearch.h"
+#include "discovery/DeviceTable.h"
 #include "discovery/DiscoveryLog.h"
 #include "discovery/LogTexts.h"
 #include "discovery/LocalInterfaces.h"
@@ -151,7 +152,10 @@ SearchCoordinator& GetSearchCoordinator() {
 
 void StartSearchDevice() { GetSearchCoordinator().StartSearchDevice(); }
 
-int SendSearchDeviceCommand() { return GetSearchCoordinator().SendSearchDeviceCommand(); }
+int SendSearchDeviceCommand() {
+    GetDeviceTable().StartRound();
+    return GetSearchCoordinator().SendSearchDeviceCommand();
+}
 
 void ExitSearchDevice() { GetSearchCoordinator().ExitSearchDevice(); }
 

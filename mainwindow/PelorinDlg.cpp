@@ -332,14 +332,7 @@ void CPelorinDlg::OnLoginClicked() {
     // The list shows what devices sent; only a plain address may reach the opener.
     if (!IsCanonicalIPv4(address) || !services.openUrl)
         return;
-    // The device's own admin page when a search learned it; a page on
-    // another host is never opened for this row.
-    std::string url = "http://" + address;
-    for (const DeviceEntry& entry : services.table->CopyDevices()) {
-        if (DeviceText(entry.ip_address) == address && IsUrlOfHost(AdminUrl(entry), address))
-            url = AdminUrl(entry);
-    }
-    if (!services.openUrl(url))
+    if (!services.openUrl(services.table->LoginUrl(address)))
         ShowMessage(LayoutMessage("OPENER_START_FAILED", "xdg-open"));
 }
 
@@ -360,7 +353,8 @@ void CPelorinDlg::OnStorageClicked() {
     const int row = GetSelectedRow();
     // A click while a run is still going is dropped: one opener per click burst.
     if (row != -1 && services.storage)
-        services.storage->OpenDeviceStorageAsync(m_pDeviceList->ItemText(row, 1));
+        services.storage->OpenDeviceStorageAsync(m_pDeviceList->ItemText(row, 1),
+                                                 services.table->StorageName(m_pDeviceList->ItemText(row, 1)));
 }
 
 void CPelorinDlg::OnStorageDone() {
@@ -373,7 +367,7 @@ void CPelorinDlg::OnStorageDone() {
             shares += (shares.empty() ? "" : ", ") + share;
         ShowMessage(LayoutMessage("STORAGE_DISCONNECT_FAILED", shares));
     } else if (!outcome->opened) {
-        ShowMessage(LayoutMessage("STORAGE_OPEN_FAILED", ServerPath(outcome->address)));
+        ShowMessage(LayoutMessage("STORAGE_OPEN_FAILED", ServerPath(outcome->server)));
     }
 }
 

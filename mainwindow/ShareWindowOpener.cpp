@@ -36,7 +36,7 @@ ShareWindowOpener& ShareWindowOpener::Instance() {
     return opener;
 }
 
-bool ShareWindowOpener::OpenDeviceStorageAsync(const std::string& address) {
+bool ShareWindowOpener::OpenDeviceStorageAsync(const std::string& address, const std::string& name) {
     if (!IsCanonicalIPv4(address)) {
         return false;
     }
@@ -48,7 +48,7 @@ bool ShareWindowOpener::OpenDeviceStorageAsync(const std::string& address) {
         thread_.join(); // the last run has ended: only its thread is left
     }
     running_ = true;
-    thread_ = std::thread(&ShareWindowOpener::OpenShareWindowThread, this, address);
+    thread_ = std::thread(&ShareWindowOpener::OpenShareWindowThread, this, address, name);
     return true;
 }
 
@@ -75,8 +75,8 @@ void ShareWindowOpener::Wait() {
     }
 }
 
-void ShareWindowOpener::OpenShareWindowThread(std::string address) {
-    StorageOutcome outcome = OpenDeviceStorage(platform_, address);
+void ShareWindowOpener::OpenShareWindowThread(std::string address, std::string name) {
+    StorageOutcome outcome = OpenDeviceStorage(platform_, address, name);
     std::lock_guard lock(lock_);
     outcome_ = std::move(outcome);
     running_ = false;

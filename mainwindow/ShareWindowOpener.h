@@ -27,10 +27,11 @@ public:
     // The process-wide opener on the system's desktop, made on first use.
     static ShareWindowOpener& Instance();
 
-    // Starts My Storage for address. False, and nothing started, while a run is in
+    // Starts My Storage for address, by name when it leads there
+    // (OpenDeviceStorage). False, and nothing started, while a run is in
     // progress (a second click never doubles the openers) or for an address that
     // is not dotted IPv4.
-    bool OpenDeviceStorageAsync(const std::string& address);
+    bool OpenDeviceStorageAsync(const std::string& address, const std::string& name = {});
     bool IsRunning() const;
     // Readable (eventfd) from the end of a run until TakeOutcome.
     int WakeFd() const { return wakeFd_; }
@@ -39,7 +40,7 @@ public:
     void Wait();
 
 private:
-    void OpenShareWindowThread(std::string address);
+    void OpenShareWindowThread(std::string address, std::string name);
 
     platform::StoragePlatform& platform_;
     const int wakeFd_;

@@ -3,11 +3,23 @@
 #include "platform/storage/DisconnectCommand.h"
 #include "platform/storage/FileManagers.h"
 
+#include <arpa/inet.h>
+#include <netdb.h>
+#include <netinet/in.h>
+
+#include <condition_variable>
 #include <iostream>
+#include <memory>
+#include <mutex>
+#include <thread>
 
 namespace {
 
-bool IsAddressCharacter(char c) { return (c >= '0' && c <= '9') || c == '.'; }
+// What may continue a server's address or name in a title: 10.0.0.1 is not
+// shown by 10.0.0.10, nor nas.local by nas.local2.
+bool IsServerCharacter(char c) {
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '.' || c == '-';
+}
 
 // Runs one disconnect and waits for it, so the share is not opened while it goes.
 void Disconnect(platform::StoragePlatform& platform, const platform::NetworkConnection& connection,
@@ -34,7 +46,38 @@ bool Took(const platform::CommandResult& result) {
 
 } // namespace
 
-std::string ServerPath(std::string_view address) { return "smb://" + std::string(address) + "/"; }
+std::string ServerPath(std::string_view server) { return "smb://" + std::string(server) + "/"; }
+
+bool HostResolvesTo(std::string_view name, std::string_view address, std::chrono::milliseconds limit) {
+    struct Lookup {
+        std::mutex lock;
+        std::condition_variable done;
+        bool finished = false;
+        bool matches = false;
+    };
+    const auto lookup = std::make_shared<Lookup>();
+    // getaddrinfo has no time limit of its own; a slow resolver keeps only its thread.
+    std::thread([lookup, host = std::string(name), wanted = std::string(address)] {
+        addrinfo hints{};
+        hints.ai_family = AF_INET;
+        hints.ai_socktype = SOCK_STREAM;
+        addrinfo* found = nullptr;
+        bool matches = false;
+        if (getaddrinfo(host.c_str(), nullptr, &hints, &found) == 0 && found != nullptr) {
+            char text[INET_ADDRSTRLEN] = {};
+            const auto* first = reinterpret_cast<const sockaddr_in*>(found->ai_addr);
+            matches = inet_ntop(AF_INET, &first->sin_addr, text, sizeof text) != nullptr && wanted == text;
+        }
+        if (found != nullptr)
+            freeaddrinfo(found);
+        std::lock_guard guard(lookup->lock);
+        lookup->finished = true;
+        lookup->matches = matches;
+        lookup->done.notify_all();
+    }).detach();
+    std::unique_lock guard(lookup->lock);
+    return lookup->done.wait_for(guard, limit, [&] { return lookup->finished; }) && lookup->matches;
+}
 
 bool ShowsServer(std::string_view text, std::string_view address) {
     if (address.empty()) {
@@ -42,7 +85,7 @@ bool ShowsServer(std::string_view text, std::string_view address) {
     }
     for (size_t at = text.find(address); at != text.npos; at = text.find(address, at + 1)) {
         size_t end = at + address.size();
-        if ((at == 0 || !IsAddressCharacter(text[at - 1])) && (end == text.size() || !IsAddressCharacter(text[end]))) {
+        if ((at == 0 || !IsServerCharacter(text[at - 1])) && (end == text.size() || !IsServerCharacter(text[end]))) {
             return true;
         }
     }
@@ -95,18 +138,27 @@ bool OpenServerPath(platform::StoragePlatform& platform, const std::string& path
     return false;
 }
 
-StorageOutcome OpenDeviceStorage(platform::StoragePlatform& platform, std::string_view address) {
+StorageOutcome OpenDeviceStorage(platform::StoragePlatform& platform, std::string_view address, std::string_view name) {
     StorageOutcome outcome;
     outcome.address = address;
+    outcome.server = address;
     if (!IsCanonicalIPv4(address)) {
         return outcome;
     }
-    CloseShareWindows(platform, address);
-    DeleteConnectionsToServer(platform, address, outcome.refusedDisconnects);
-    DeleteMappedDrivesToServer(platform, address, outcome.refusedDisconnects);
+    if (IsDeviceHostName(name) && HostResolvesTo(name, address, kNameLookupWait)) {
+        outcome.server = name;
+    }
+    for (const std::string_view server : {address, std::string_view(outcome.server)}) {
+        CloseShareWindows(platform, server);
+        DeleteConnectionsToServer(platform, server, outcome.refusedDisconnects);
+        DeleteMappedDrivesToServer(platform, server, outcome.refusedDisconnects);
+        if (outcome.server == address) {
+            break;
+        }
+    }
     // Opened over a share that is still there, the file manager would show it stale.
     if (outcome.refusedDisconnects.empty()) {
-        outcome.opened = OpenServerPath(platform, ServerPath(address));
+        outcome.opened = OpenServerPath(platform, ServerPath(outcome.server));
     }
     return outcome;
 }

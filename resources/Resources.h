@@ -31,6 +31,18 @@ using Bytes = std::span<const unsigned char>;
 // The bytes of the resource with this id and type name (compared exactly), if any.
 std::optional<Bytes> FindResource(int id, std::string_view type);
 
+// The skin images drawn at 1x and the mask as the program's image loader decodes them,
+// made at build time: premultiplied ARGB32 rows without padding.
+struct DecodedImage {
+    int id;
+    std::string_view type;
+    int32_t width;
+    int32_t height;
+    bool hasAlpha;
+    const uint32_t* pixels;
+};
+std::span<const DecodedImage> DecodedImages();
+
 // The application icon in every packaged size from 16 to 256 pixels, smallest first:
 // each image is its width, its height, then its unpremultiplied 0xAARRGGBB pixels.
 std::span<const uint32_t> WindowIcon();

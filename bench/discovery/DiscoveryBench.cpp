@@ -2,12 +2,14 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
 
 #include "discovery/BroadcastSearch.h"
 #include "discovery/DeviceTable.h"
+#include "discovery/NeighbourTable.h"
 #include "discovery/SearchCoordinator.h"
 #include "discovery/SearchPacket.h"
 #include "discovery/SsdpSearch.h"
@@ -23,7 +25,7 @@ int IntoBenchTable(const DeviceEntry* entry, int) {
 
 // The real road of an accepted report: coordinator, callback, table.
 struct Pipeline {
-    Pipeline() {
+    explicit Pipeline(DeviceTable::NeighbourLookup neighbourMac = {}) : table(std::move(neighbourMac)) {
         benchTable = &table;
         coordinator.FindDeviceCallback = &IntoBenchTable;
     }
@@ -50,9 +52,10 @@ std::vector<char> Reply(const std::string& text) {
 }
 
 // The table holds state.range(0) devices; the report updates one of them
-// (alternating texts, so every report is accepted by the worker).
+// (alternating texts, so every report is accepted by the worker). With
+// state.range(1) the table reads this machine's neighbour table for each report.
 void BM_BroadcastReplyToTable(benchmark::State& state) {
-    Pipeline pipeline;
+    Pipeline pipeline(state.range(1) != 0 ? DeviceTable::NeighbourLookup(&NeighbourMac) : nullptr);
     DeviceTable& table = pipeline.table;
     BroadcastSearch search; // no socket: the protocol and the hand-over only
 
@@ -77,7 +80,25 @@ void BM_BroadcastReplyToTable(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(table.CopyDevices().size());
 }
-BENCHMARK(BM_BroadcastReplyToTable)->Arg(1)->Arg(1024)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BroadcastReplyToTable)->ArgsProduct({{1, 1024}, {0, 1}})->Repetitions(9)->ReportAggregatesOnly(true);
+
+// The MAC of the last of state.range(0) entries of a neighbour table.
+void BM_ParseNeighbourMac(benchmark::State& state) {
+    std::string text = "IP address       HW type     Flags       HW address            Mask     Device\n";
+    const auto entries = static_cast<int>(state.range(0));
+    for (int i = 0; i < entries; ++i) {
+        char line[128];
+        std::snprintf(line, sizeof line,
+                      "10.1.%d.%-13d0x1         0x2         02:00:00:00:%02x:%02x     *        eth0\n", i / 256,
+                      i % 256, i / 256, i % 256);
+        text += line;
+    }
+    const std::string last = "10.1." + std::to_string((entries - 1) / 256) + "." + std::to_string((entries - 1) % 256);
+    state.counters["bytes"] = static_cast<double>(text.size());
+    for (auto _ : state)
+        benchmark::DoNotOptimize(ParseNeighbourMac(text, last));
+}
+BENCHMARK(BM_ParseNeighbourMac)->Arg(16)->Arg(1024)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // One typical SSDP response (about 300 bytes), parsed and accepted into the
 // table. Two responses that differ in the host name alternate, so each one is

@@ -2,6 +2,7 @@
 
 #include "platform/gfx/BmpDecoder.h"
 
+#include <algorithm>
 #include <cairo.h>
 #include <fstream>
 #include <map>
@@ -59,6 +60,34 @@ struct Decoded {
 
 double imageScale = 1;
 
+std::vector<KnownPicture>& KnownPictures() {
+    static std::vector<KnownPicture> known;
+    return known;
+}
+
+// The carried pixels of the file in, when its bytes are exactly those of a known
+// picture; the file is only read in full when its size matches one.
+std::shared_ptr<const Surface> FindKnown(std::ifstream& in, off_t size, bool& hasAlpha) {
+    std::vector<uint8_t> bytes;
+    for (const KnownPicture& known : KnownPictures()) {
+        if (off_t(known.encoded.size()) != size) {
+            continue;
+        }
+        if (bytes.empty()) {
+            bytes.resize(size_t(size));
+            in.seekg(0);
+            if (!in.read(reinterpret_cast<char*>(bytes.data()), size)) {
+                return nullptr;
+            }
+        }
+        if (std::ranges::equal(bytes, known.encoded)) {
+            hasAlpha = known.hasAlpha;
+            return std::make_shared<const Surface>(Surface::Borrow(known.pixels, known.size));
+        }
+    }
+    return nullptr;
+}
+
 // The decoded pixels of the picture at path, shared with every image of the unchanged
 // file that still lives; null when the file is missing or unreadable.
 std::shared_ptr<const Surface> LoadPixels(const std::string& path, bool& hasAlpha) {
@@ -82,6 +111,11 @@ std::shared_ptr<const Surface> LoadPixels(const std::string& path, bool& hasAlph
     if (!in.read(magic, 2)) {
         return nullptr;
     }
+    if (auto known = FindKnown(in, info.st_size, hasAlpha)) {
+        decoded[path] = {stamp, known, hasAlpha};
+        return known;
+    }
+    in.clear();
     auto pixels = std::make_shared<Surface>();
     const bool ok = magic[0] == 'B' && magic[1] == 'M' ? LoadBmp(in, *pixels) : LoadPng(path, *pixels, hasAlpha);
     if (!ok || pixels->IsEmpty()) {
@@ -122,6 +156,8 @@ std::string ImageAtDoubleSize(const std::string& path) {
     const size_t at = dot == std::string::npos || (slash != std::string::npos && dot < slash) ? path.size() : dot;
     return path.substr(0, at) + "@2x" + path.substr(at);
 }
+
+void AddKnownPicture(const KnownPicture& picture) { KnownPictures().push_back(picture); }
 
 void SetImageScale(double scale) { imageScale = scale; }
 

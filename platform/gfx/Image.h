@@ -4,7 +4,9 @@
 #include "platform/base/Geometry.h"
 #include "platform/gfx/Surface.h"
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace platform {
@@ -42,6 +44,18 @@ private:
 // Where the picture drawn at twice the size of the one at path lies: "a/b.png" gives
 // "a/b@2x.png".
 std::string ImageAtDoubleSize(const std::string& path);
+
+// A picture whose decoded pixels the program carries: a file with exactly these bytes
+// is shown from them instead of being decoded at every start. The pixels must be what
+// Image::Load makes of the bytes (premultiplied ARGB32, rows without padding) and must
+// outlive every image.
+struct KnownPicture {
+    std::span<const uint8_t> encoded;
+    Size size;
+    bool hasAlpha = false;
+    const uint32_t* pixels = nullptr;
+};
+void AddKnownPicture(const KnownPicture& picture);
 
 // The scale windows are drawn at (the screen's, set once by the window system's
 // backend); it decides whether loads take the larger pictures.

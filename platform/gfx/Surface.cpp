@@ -28,6 +28,25 @@ cairo_surface_t* CreatePixels(int32_t width, int32_t height) {
 
 Surface::Surface(int32_t width, int32_t height) { Resize({width, height}); }
 
+Surface Surface::Borrow(const uint32_t* pixels, Size size) {
+    Surface borrowed;
+    if (size.width <= 0 || size.height <= 0) {
+        return borrowed;
+    }
+    // Cairo only reads a surface it paints from, so the const is never broken.
+    auto* data = reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(pixels));
+    cairo_surface_t* surface =
+        cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, size.width, size.height, size.width * 4);
+    if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(surface);
+        return borrowed;
+    }
+    borrowed.surface_ = surface;
+    borrowed.width_ = size.width;
+    borrowed.height_ = size.height;
+    return borrowed;
+}
+
 Surface::~Surface() {
     if (surface_) {
         cairo_surface_destroy(surface_);

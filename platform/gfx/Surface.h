@@ -24,6 +24,11 @@ public:
     Surface(const Surface&) = delete;
     Surface& operator=(const Surface&) = delete;
 
+    // Shows pixels it does not own (premultiplied ARGB32, rows without padding) that
+    // outlive it, such as pictures built into the program. Only for surfaces that are
+    // never drawn on: the pixels may lie in read-only memory.
+    static Surface Borrow(const uint32_t* pixels, Size size);
+
     int32_t Width() const { return width_; }
     int32_t Height() const { return height_; }
     Size GetSize() const { return {width_, height_}; }

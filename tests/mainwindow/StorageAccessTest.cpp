@@ -127,6 +127,30 @@ TEST_F(StorageAccessRun, WithoutWindowsOrConnectionsTheShareOpensAtOnce) {
     EXPECT_EQ(Run("192.168.1.20"), (Steps{{"run", "xdg-open", "smb://192.168.1.20/"}}));
 }
 
+// localhost is the one name every machine resolves without asking a network.
+TEST_F(StorageAccessRun, ADeviceNameIsOpenedOnlyWhenItLeadsToTheDevice) {
+    platform_.windows = {{1, "nautilus", "Nautilus", "public on localhost"}, {2, "thunar", "Thunar", "localhost2"}};
+    platform_.connections = {{"localhost", "smb://localhost/public"}, {"127.0.0.1", "smb://127.0.0.1/"}};
+    const StorageOutcome byName = OpenDeviceStorage(platform_, "127.0.0.1", "localhost");
+    EXPECT_EQ(byName.server, "localhost");
+    EXPECT_EQ(platform_.Steps(), (Steps{
+                                     {"run", "gio", "mount", "-u", "smb://127.0.0.1/"},
+                                     {"close", "1"},
+                                     {"run", "gio", "mount", "-u", "smb://localhost/public"},
+                                     {"run", "xdg-open", "smb://localhost/"},
+                                 }));
+
+    // A name that leads elsewhere, or that could be taken for more than a
+    // name, is never used: the address is.
+    for (const char* name : {"localhost", "-oProxyCommand=x", "nas local", "nas/share", "user@nas", "nas..local",
+                             "nas-.local", "a-very-long-name-of-thirty-two-b"}) {
+        platform::RecordingStoragePlatform fresh;
+        const StorageOutcome outcome = OpenDeviceStorage(fresh, "10.0.0.1", name);
+        EXPECT_EQ(outcome.server, "10.0.0.1") << name;
+        EXPECT_EQ(fresh.Steps(), (Steps{{"run", "xdg-open", "smb://10.0.0.1/"}})) << name;
+    }
+}
+
 TEST_F(StorageAccessRun, LongShareNamesStaySingleArguments) {
     std::string share(300, 'q');
     platform_.connections = {{"192.168.1.20", "smb://192.168.1.20/" + share}};

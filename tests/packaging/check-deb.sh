@@ -40,8 +40,9 @@ check_files "$sim" /usr/bin/nimbrel-nas-sim /usr/share/man/man1/nimbrel-nas-sim.
   '!/usr/bin/nimbrel' '!/usr/bin/nimbrel-search'
 
 depends=$(dpkg-deb -f "$main" Depends)
-for library in libboost-thread libcairo2 libpango-1.0 libpangocairo-1.0 \
-               libfontconfig1 libx11-6 libxext6 libpugixml xdg-utils libcap2-bin; do
+# Boost.Thread and pugixml are linked into the programs.
+for library in libcairo2 libpango-1.0 libpangocairo-1.0 \
+               libfontconfig1 libx11-6 libxext6 xdg-utils libcap2-bin; do
   grep -q "$library" <<<"$depends" || fail "missing dependency: $library (Depends: $depends)"
 done
 

@@ -1,9 +1,16 @@
 #include "resources/Resources.h"
 
+#include "platform/gfx/Image.h"
+
 #include <cairo.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <utility>
 #include <cmath>
 #include <memory>
 
@@ -173,4 +180,32 @@ TEST(SkinImages, TheBackgroundIsTransparentWhereTheMaskCuts) {
     EXPECT_EQ(alphaAt(1, 3), 255u);
     EXPECT_EQ(alphaAt(0, 4), 255u);
     EXPECT_EQ(alphaAt(164, 122), 255u);
+}
+
+TEST(SkinImages, CarriedDecodedPixelsAreExactlyWhatTheLoaderMakesOfTheImages) {
+    const auto decoded = resources::DecodedImages();
+    for (const auto& [id, type] : {std::pair<int, std::string_view>{resources::MaskBitmap, "BMP"},
+                                   {resources::BackgroundImage, "PNG"},
+                                   {resources::ButtonImage, "PNG"}}) {
+        EXPECT_TRUE(
+            std::ranges::any_of(decoded, [&](const auto& image) { return image.id == id && image.type == type; }))
+            << id << " is decoded at every start";
+    }
+    // No known pictures are added in this process: the loader decodes each file.
+    for (const resources::DecodedImage& carried : decoded) {
+        const std::string path = testing::TempDir() + "/carried-" + std::to_string(carried.id);
+        const resources::Bytes bytes = *resources::FindResource(carried.id, carried.type);
+        std::ofstream(path, std::ios::binary)
+            .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+        const platform::Image image = platform::Image::Load(path);
+        std::filesystem::remove(path);
+        ASSERT_EQ(image.GetSize(), (platform::Size{carried.width, carried.height})) << carried.id;
+        EXPECT_EQ(image.HasAlpha(), carried.hasAlpha) << carried.id;
+        const platform::Surface& pixels = image.Pixels();
+        for (int32_t y = 0; y < pixels.Height(); ++y) {
+            const auto* row = reinterpret_cast<const uint32_t*>(pixels.Data() + y * pixels.Stride());
+            ASSERT_TRUE(std::equal(row, row + pixels.Width(), carried.pixels + y * pixels.Width()))
+                << carried.id << " row " << y;
+        }
+    }
 }

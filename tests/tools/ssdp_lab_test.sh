@@ -6,11 +6,11 @@ tools=$1
 source "$(dirname "$0")/../script_support.sh"
 
 
-# Starts a simulator on side B and waits until it listens; $! is the
-# simulator itself (ip netns exec execs it), --ms bounds its life.
+# Starts a simulator on side B (or in namespace $ns) and waits until it
+# listens; $! is the simulator itself (ip netns exec execs it), --ms bounds its life.
 sim() {
   local ready="$work/ready-$RANDOM"
-  ip netns exec "$LAB_NS_B" "$tools/nimbrel-nas-sim" --no-broadcast --ms 30000 --ready-file "$ready" "$@" &
+  ip netns exec "${ns:-$LAB_NS_B}" "$tools/nimbrel-nas-sim" --no-broadcast --ms 30000 --ready-file "$ready" "$@" &
   sim_pid=$!
   pids+=("$sim_pid")
   for _ in $(seq 100); do [ -e "$ready" ] && return 0; sleep 0.02; done
@@ -70,12 +70,13 @@ jq -e 'length == 0' "$work/out3.json" >/dev/null || fail "byebye left: $(cat "$w
 
 # 4. A hostile host on 10.77.0.3 answers every search many times, naming the
 # real device's address and other hosts' in LOCATION: it gets one row of its
-# own, and the real device keeps its row and its texts.
-ip -n "$LAB_NS_B" addr add 10.77.0.3/24 dev "$LAB_DEV_B"
+# own, and the real device keeps its row and its texts. The hostile host has
+# a MAC of its own: one MAC at two addresses would be one device.
+lab_host hostile 10.77.0.3
 sim --id REAL --host REAL-NAS --product HD100
-sim --address 10.77.0.3 --location http://10.77.0.2:8080/ --id EVIL --host EVIL-NAS
+ns=$hostile sim --address 10.77.0.3 --location http://10.77.0.2:8080/ --id EVIL --host EVIL-NAS
 for n in $(seq 1 10); do
-  sim --address 10.77.0.3 --location "http://10.1.0.$n:8080/" --id "EVIL$n" --host "EVIL-$n"
+  ns=$hostile sim --address 10.77.0.3 --location "http://10.1.0.$n:8080/" --id "EVIL$n" --host "EVIL-$n"
 done
 search --seconds 1.2 --json --log "$work/log4.txt" > "$work/out4.json" 2>/dev/null
 cat "$work/out4.json"
@@ -84,7 +85,9 @@ jq -e '.[] | select(.ip_address == "10.77.0.2") | .device_id == "REAL" and .host
   "$work/out4.json" >/dev/null || fail "the real device lost its row or its texts"
 grep -q 'Location Host 10.77.0.2 Is Not The Sender 10.77.0.3, Sender Taken' "$work/log4.txt" ||
   fail "the forged location is not logged"
+# Gone before the next search, which must not hear them.
 kill "${pids[@]}" 2>/dev/null || true
+wait "${pids[@]}" 2>/dev/null || true
 
 # 5. --watch prints each change as one JSON line while it happens, and ends
 # cleanly on SIGTERM.

@@ -6,25 +6,21 @@ set -euo pipefail
 tools=$1
 source "$(dirname "$0")/../script_support.sh"
 
-# Starts a simulator in namespace B and waits until it listens.
-start() {
-  local ready="$work/ready-$RANDOM"
-  ip netns exec "$LAB_NS_B" "$@" --ms 30000 --ready-file "$ready" &
-  pids+=("$!")
-  wait_for 50 test -e "$ready" || fail "simulator did not start: $*"
-}
+# Starts a simulator in namespace B (or $ns) and waits until it listens.
+start() { start_in "${ns:-$LAB_NS_B}" "$@"; }
 search() { ip netns exec "$LAB_NS_A" "$tools/nimbrel-search" --seconds 1.5 --json "$@"; }
-ip -n "$LAB_NS_B" addr add 10.77.0.3/24 dev "$LAB_DEV_B"
+lab_host spoof 10.77.0.3
 
 # A box that speaks the own protocols and standard SSDP, its admin page on
-# port 5000; and a host on .3 that answers naming .2's description, claims
-# .2's UDN, and serves a description whose admin page is on another host.
+# port 5000; and another host (a MAC of its own) on .3 that answers naming
+# .2's description, claims .2's UDN, and serves a description whose admin
+# page is on another host.
 start "$tools/nimbrel-nas-sim" --address 10.77.0.2 --no-broadcast --id OWN-1 --host HOMENAS --product NS-220
 start "$tools/nimbrel-upnp-sim" --address 10.77.0.2 --uuid 11112222-aaaa --name "Home NAS" --model NS-220 \
   --presentation "http://10.77.0.2:5000/"
-start "$tools/nimbrel-upnp-sim" --address 10.77.0.3 --uuid 11112222-aaaa --name "Spoof" --http-port 5000 \
+ns=$spoof start "$tools/nimbrel-upnp-sim" --address 10.77.0.3 --uuid 11112222-aaaa --name "Spoof" --http-port 5000 \
   --location "http://10.77.0.2:5000/description.xml"
-start "$tools/nimbrel-upnp-sim" --address 10.77.0.3 --uuid 33334444-bbbb --name "Spoof 2" --http-port 8081 \
+ns=$spoof start "$tools/nimbrel-upnp-sim" --address 10.77.0.3 --uuid 33334444-bbbb --name "Spoof 2" --http-port 8081 \
   --presentation "http://10.77.0.2:5000/evil"
 
 # Own sources by default: nothing changes, nothing is sent to the standard group.

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <unistd.h>
 #include <vector>
 
@@ -187,6 +188,34 @@ TEST_F(ImageTest, DrawnAtAScaleTheDoubleSizePictureBesideTheFileIsUsed) {
     SetImageScale(2);
     EXPECT_EQ(Image::Load(path).DoubleSize(), nullptr);
     SetImageScale(1);
+}
+
+TEST_F(ImageTest, AFileWithTheBytesOfAKnownPictureShowsItsCarriedPixelsAnyOtherIsDecoded) {
+    const std::string knownPath = WriteBmp("known.bmp", 2, {{0xFF0000, 0xFF0000}});
+    const std::string otherPath = WriteBmp("other.bmp", 2, {{0x00FF00, 0x00FF00}});
+    // Carried pixels unlike what the file decodes to, so the test sees which were used.
+    static const uint32_t carried[] = {0xFF0000FF, 0x80000080};
+    static std::vector<uint8_t> bytes;
+    std::ifstream in(knownPath, std::ios::binary);
+    bytes.assign(std::istreambuf_iterator<char>(in), {});
+    AddKnownPicture({bytes, {2, 1}, true, carried});
+
+    const Image known = Image::Load(knownPath);
+    ASSERT_EQ(known.GetSize(), (Size{2, 1}));
+    EXPECT_TRUE(known.HasAlpha());
+    EXPECT_EQ(known.Pixel(0, 0), 0xFF0000FFu);
+    EXPECT_EQ(known.Pixel(1, 0), 0x800000FFu) << "premultiplied like every surface";
+    Surface surface(2, 1);
+    {
+        Graphics graphics(surface);
+        graphics.DrawImage(known, {0, 0});
+    }
+    EXPECT_EQ(surface.Pixel(0, 0), 0xFF0000FFu) << "carried pixels draw like decoded ones";
+    EXPECT_EQ(carried[0], 0xFF0000FFu) << "and stay untouched";
+
+    const Image other = Image::Load(otherPath);
+    EXPECT_FALSE(other.HasAlpha());
+    EXPECT_EQ(other.Pixel(0, 0), 0xFF00FF00u) << "same size, other bytes: decoded";
 }
 
 TEST_F(ImageTest, SourceRectangleLandsScaledInDestination) {
