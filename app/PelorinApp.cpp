@@ -79,7 +79,6 @@ bool CPelorinApp::InitInstance() {
 }
 
 int CPelorinApp::ExitInstance() {
-    GetDeviceTable();
     ExitSearchDevice();
     // Worker threads must be gone before static destructors run; a thread that
     // does not leave within the bound is left to the end of the process.

@@ -1,6 +1,7 @@
 #include "discovery/BroadcastSearch.h"
 
 #include "discovery/DiscoveryLog.h"
+#include "discovery/LogTexts.h"
 #include "discovery/LocalInterfaces.h"
 #include "discovery/Protocol.h"
 
@@ -36,15 +37,15 @@ bool BroadcastSearch::Accept(const char* data, std::size_t length, const std::st
                              DeviceEntry& entry) {
     if (length != sizeof(SearchPacket))
         return false;
-    WriteLog("SendThread %d : Handle Broadcast Recive Information  ", port);
+    WriteLog(logtext::kBroadcastReceived, port);
     if (ParseSearchReply(data, length, sender, entry) != SearchReplyStatus::Device) {
-        WriteLog("SendThread %d : Recive IP : %s is not Device ", port, sender.c_str());
+        WriteLog(logtext::kBroadcastNotADevice, port, sender.c_str());
         return false;
     }
     if (!TakeIfNew(entry, false)) {
-        WriteLog("SendThread %d : Handle Broadcast Recive Information Fail ", port);
+        WriteLog(logtext::kBroadcastReplyRefused, port);
         return false;
     }
-    WriteLog("SendThread %d : Handle Broadcast Recive Information Success ", port);
+    WriteLog(logtext::kBroadcastReplyTaken, port);
     return true;
 }

@@ -131,4 +131,6 @@ int OnDeviceFound(const DeviceEntry* entry, int handle);
 // Start-up of discovery: the log off (or on with logFilePath, an operator's
 // choice), OnDeviceFound installed, per-address workers on, workers started.
 // standardSources adds the searches of other devices than the own protocols'.
+// table is not read: the workers' callback carries no context, so found devices
+// always reach the process-wide table, the one callers pass.
 int InitDeviceTable(DeviceTable& table, const char* logFilePath = nullptr, bool standardSources = false);

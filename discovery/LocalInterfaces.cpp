@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "discovery/DiscoveryLog.h"
+#include "discovery/LogTexts.h"
 
 namespace {
 
@@ -58,9 +59,9 @@ std::vector<LocalInterface> GetLocalInterfaces() {
 
 void GetLocalIPList(std::vector<std::string>& list) {
     list.clear();
-    WriteLog("Get Current Local IP Info ");
+    WriteLog(logtext::kLocalAddressesBegin);
     for (LocalInterface& local : GetLocalInterfaces()) {
-        WriteLog("Get Current Local IP, IP = %s  ", local.address.c_str());
+        WriteLog(logtext::kLocalAddress, local.address.c_str());
         list.push_back(std::move(local.address));
     }
 }

@@ -5,6 +5,7 @@
 #include "discovery/BroadcastSearch.h"
 #include "discovery/DeviceTable.h"
 #include "discovery/DiscoveryLog.h"
+#include "discovery/LogTexts.h"
 #include "discovery/LocalInterfaces.h"
 #include "discovery/SsdpSearch.h"
 #include "discovery/StandardSsdpSearch.h"
@@ -88,7 +89,7 @@ void SearchCoordinator::CreateMultiCommandThreads() {
 }
 
 int SearchCoordinator::SendSearchDeviceCommand() {
-    WriteLog("SendMessage : pdhcp is NULL ");
+    WriteLog(logtext::kNoWorker);
     std::lock_guard guard(listLock);
     if (bMultiCommand)
         CreateMultiCommandThreads();
@@ -164,14 +165,13 @@ bool SearchCoordinator::WaitUntilStopped(std::chrono::milliseconds limit) {
 }
 
 void SearchCoordinator::HandleFindDevice(const DeviceEntry& entry, int handle) {
-    WriteLog("Handle %d : Search %d Thread Find Device and wait for mutex  ", handle, handle);
+    WriteLog(logtext::kFoundWaitsForMutex, handle, handle);
     boost::lock_guard<boost::mutex> guard(FindDeviceMutex);
-    WriteLog("Handle %d : Search %d Thread Find Device have Mutex  ", handle, handle);
+    WriteLog(logtext::kFoundHasMutex, handle, handle);
     const DeviceEntry copy = entry;
-    WriteLog("Handle %d : Search %d Thread Find Device ID : %.31s, IP : %.31s  ", handle, handle, copy.device_id,
-             copy.ip_address);
+    WriteLog(logtext::kFoundDevice, handle, handle, copy.device_id, copy.ip_address);
     FindDeviceCallback(&copy, handle);
-    WriteLog("Handle %d : Search %d Thread Find Device Success Handle  ", handle, handle);
+    WriteLog(logtext::kFoundHandled, handle, handle);
 }
 
 SearchCoordinator& GetSearchCoordinator() {

@@ -8,6 +8,7 @@
 #include <cstring>
 
 #include "discovery/DiscoveryLog.h"
+#include "discovery/LogTexts.h"
 #include "discovery/Search.h"
 
 using boost::asio::ip::udp;
@@ -58,10 +59,9 @@ void CSearchDeviceThread::Init(const std::string& localAddress, int port, bool r
     strIP = localAddress;
     nPort = port;
     bTestPort = retry;
-    WriteLog("SendThread %d : Init Search Device Work Thread Value, strIP : %s, nPort : %d  ", nPort, strIP.c_str(),
-             nPort);
+    WriteLog(logtext::kWorkerInit, nPort, strIP.c_str(), nPort);
     while (true) {
-        WriteLog("SendThread %d : Create Search Device Work Thread   ", nPort);
+        WriteLog(logtext::kWorkerCreate, nPort);
         // Opened close-on-exec from the start: a program started meanwhile on
         // another thread must never inherit a discovery port. Checked without an
         // exception: out of descriptors, even a sanitizer's checks of one fail.
@@ -88,13 +88,12 @@ void CSearchDeviceThread::Init(const std::string& localAddress, int port, bool r
         }
         if (!bTestPort)
             return;
-        WriteLog("SendThread %d : Handle Create Search Device Work Thread Error  ", nPort);
+        WriteLog(logtext::kWorkerCreateFailed, nPort);
         if (testCount >= discovery::MaxPortRetries || nPort >= discovery::MaxPort)
             return;
         ++nPort;
         ++testCount;
-        WriteLog("SendThread %d : Test Create Search Device Work Thread, testCount = %d, port = %d  ", nPort, testCount,
-                 nPort);
+        WriteLog(logtext::kWorkerPortTried, nPort, testCount, nPort);
     }
 }
 
@@ -121,7 +120,7 @@ void CSearchDeviceThread::ReportStartFailure(const std::exception& error) {
         boost::system::error_code ignored;
         socket.close(ignored);
     }
-    WriteLog("SendThread %d : Create Search Device Work Thread Error : %s   ", nPort, error.what());
+    WriteLog(logtext::kWorkerCreateError, nPort, error.what());
 }
 
 void CSearchDeviceThread::Exit() {
@@ -132,7 +131,7 @@ void CSearchDeviceThread::Exit() {
     }
     bExitSock = true;
     StopReceiving();
-    WriteLog("SendThread %d : Exit Search Device Tread , bExitSock : %d  ", nPort, bExitSock ? 1 : 0);
+    WriteLog(logtext::kWorkerExit, nPort, bExitSock ? 1 : 0);
 }
 
 // Closing a descriptor does not wake a thread blocked in a receive on Linux,
@@ -178,13 +177,13 @@ bool CSearchDeviceThread::WaitUntilStopped(std::chrono::steady_clock::time_point
 }
 
 int CSearchDeviceThread::SendSearchCommand() {
-    WriteLog("SendThread %d : Send %s Command  ", nPort, search.requestName);
+    WriteLog(logtext::kSendCommand, nPort, search.requestName);
     for (const SearchRequest& request : search.Requests(nPort)) {
         std::lock_guard guard(socketLock);
         boost::system::error_code error;
         socket.send_to(boost::asio::buffer(request.bytes.data(), request.bytes.size()), request.target, 0, error);
         if (error)
-            WriteLog("SendThread %d : Send %s Error : %s   ", nPort, search.requestName, error.message().c_str());
+            WriteLog(logtext::kSendError, nPort, search.requestName, error.message().c_str());
     }
     return 0;
 }
@@ -192,7 +191,7 @@ int CSearchDeviceThread::SendSearchCommand() {
 void CSearchDeviceThread::ResetLastDevice() { search.ResetLastDevice(); }
 
 int CSearchDeviceThread::Run() {
-    WriteLog("SendThread %d : Begin Search Device Work Thread  ", nPort);
+    WriteLog(logtext::kWorkerBegin, nPort);
     std::array<iovec, ReceiveBatch> vectors{};
     std::array<mmsghdr, ReceiveBatch> messages{};
     const int descriptor = socket.native_handle();
@@ -205,7 +204,7 @@ int CSearchDeviceThread::Run() {
             messages[i].msg_hdr.msg_name = &senders[i];
             messages[i].msg_hdr.msg_namelen = sizeof senders[i];
         }
-        WriteLog("SendThread %d : Wait Reciver Socket Protocol Info  ", nPort);
+        WriteLog(logtext::kReceiveWait, nPort);
         // MSG_TRUNC makes each count the datagram's real length, so a datagram
         // longer than the buffer is recognised instead of arriving cut.
         const int count = ::recvmmsg(descriptor, messages.data(), ReceiveBatch, MSG_WAITFORONE | MSG_TRUNC, nullptr);
@@ -214,10 +213,10 @@ int CSearchDeviceThread::Run() {
         if (count < 0) {
             if (errno == EINTR || errno == ENOMEM || errno == ENOBUFS)
                 continue;
-            WriteLog("SendThread %d : Create Socket Protocolt Server Error : %s  ", nPort, std::strerror(errno));
+            WriteLog(logtext::kReceiveSocketError, nPort, std::strerror(errno));
             break;
         }
-        WriteLog("SendThread %d : Reciver Socket Protocol Info  ", nPort);
+        WriteLog(logtext::kReceiveReady, nPort);
         for (int i = 0; i < count; ++i)
             HandleDatagram(static_cast<std::size_t>(i), messages[i].msg_len);
     }
@@ -233,8 +232,7 @@ void CSearchDeviceThread::HandleDatagram(std::size_t index, std::size_t length) 
     char* data = Buffer(index);
     data[length] = '\0';
     SetDottedText(senderIP, senders[index]);
-    WriteLog("SendThread %d : Recive Socket Protocol IP : %s, nLen : %d  ", nPort, senderIP.c_str(),
-             static_cast<int>(length));
+    WriteLog(logtext::kReceivedDatagram, nPort, senderIP.c_str(), static_cast<int>(length));
     DeviceEntry entry;
     // A bad datagram must never end the receive loop.
     try {
@@ -243,6 +241,6 @@ void CSearchDeviceThread::HandleDatagram(std::size_t index, std::size_t length) 
             sink(entry, nPort);
         }
     } catch (const std::exception& error) {
-        WriteLog("SendThread %d : Handle Recive Information Error : %s  ", nPort, error.what());
+        WriteLog(logtext::kReceiveHandleError, nPort, error.what());
     }
 }

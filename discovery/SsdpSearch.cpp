@@ -7,6 +7,7 @@
 #include <boost/asio/ip/multicast.hpp>
 
 #include "discovery/DiscoveryLog.h"
+#include "discovery/LogTexts.h"
 #include "discovery/Protocol.h"
 #include "discovery/SsdpMessage.h"
 
@@ -43,13 +44,13 @@ void SsdpSearch::AlterMulticastGroup(udp::socket& socket, int port, bool join) {
         const auto any = boost::asio::ip::address_v4::any();
         if (join) {
             socket.set_option(boost::asio::ip::multicast::join_group(Group(), any));
-            WriteLog("SendThread %d : Add To Multicast Group Info ", port);
+            WriteLog(logtext::kMulticastJoin, port);
         } else {
             socket.set_option(boost::asio::ip::multicast::leave_group(Group(), any));
-            WriteLog("SendThread %d : Leave To Multicast Group Info ", port);
+            WriteLog(logtext::kMulticastLeave, port);
         }
     } catch (const std::exception& error) {
-        WriteLog("SendThread %d : Alter Device Mulitcast Group Error : %s  ", port, error.what());
+        WriteLog(logtext::kMulticastGroupError, port, error.what());
     }
 }
 
@@ -58,7 +59,7 @@ std::vector<SearchRequest> SsdpSearch::Requests(int /*port*/) {
 }
 
 bool SsdpSearch::Accept(const char* data, std::size_t length, const std::string& sender, int port, DeviceEntry& entry) {
-    WriteLog("SendThread %d : Handle Mulitcast Recive Information  ", port);
+    WriteLog(logtext::kMulticastReceived, port);
     const std::string_view text(data, strnlen(data, length));
     if (!ParseSsdpMessage(text, sender, entry))
         return false;
@@ -69,9 +70,9 @@ bool SsdpSearch::Accept(const char* data, std::size_t length, const std::string&
     }
     // A run of identical messages is handed on and dropped in turn.
     if (!TakeIfNew(entry, true)) {
-        WriteLog("SendThread %d : Handle Mulitcast Recive Information Fail : Old Device, type = %d ", port, entry.kind);
+        WriteLog(logtext::kMulticastOldDevice, port, entry.kind);
         return false;
     }
-    WriteLog("SendThread %d : Handle Mulitcast Recive Information Success, type = %d ", port, entry.kind);
+    WriteLog(logtext::kMulticastTaken, port, entry.kind);
     return true;
 }

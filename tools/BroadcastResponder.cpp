@@ -29,16 +29,12 @@ std::vector<char> BuildBroadcastReply(const SimOptions& options) {
 }
 
 BroadcastResponder::BroadcastResponder(boost::asio::io_context& io, const SimOptions& options)
-    : io(io),
+    : UdpResponder(io),
       options(options),
       reply(BuildBroadcastReply(options)),
       recorder(options.recordFile),
-      burst(options.skipFirst),
-      listener(io),
-      sender(io) {
-    listener.open(udp::v4());
-    listener.set_option(boost::asio::socket_base::reuse_address(true));
-    listener.bind(udp::endpoint(boost::asio::ip::address_v4::any(), discovery::BroadcastReplyPort));
+      burst(options.skipFirst) {
+    Listen(discovery::BroadcastReplyPort);
     if (!options.address.empty()) {
         sender.open(udp::v4());
         sender.set_option(boost::asio::socket_base::reuse_address(true));
@@ -47,20 +43,12 @@ BroadcastResponder::BroadcastResponder(boost::asio::io_context& io, const SimOpt
     Receive();
 }
 
-void BroadcastResponder::Receive() {
-    listener.async_receive_from(
-        boost::asio::buffer(buffer), requester, [this](const boost::system::error_code& error, std::size_t length) {
-            if (error == boost::asio::error::operation_aborted)
-                return;
-            if (!error) {
-                recorder.Record(requester, buffer.data(), length);
-                if (length == sizeof(SearchPacket) &&
-                    static_cast<std::uint8_t>(buffer[0]) == discovery::SearchRequestOpcode && burst.Pass(requester)) {
-                    Answer(requester);
-                }
-            }
-            Receive();
-        });
+void BroadcastResponder::OnDatagram(std::string_view datagram) {
+    recorder.Record(requester, datagram.data(), datagram.size());
+    if (datagram.size() == sizeof(SearchPacket) &&
+        static_cast<std::uint8_t>(datagram[0]) == discovery::SearchRequestOpcode && burst.Pass(requester)) {
+        Answer(requester);
+    }
 }
 
 void BroadcastResponder::Answer(const udp::endpoint& target) {

@@ -2,7 +2,9 @@
 // The run of a simulated device: until SIGINT or SIGTERM, or for a given time.
 
 #include <chrono>
+#include <exception>
 #include <fstream>
+#include <functional>
 #include <iostream>
 #include <optional>
 #include <string>
@@ -32,23 +34,35 @@ inline void RunSimulator(boost::asio::io_context& io, int milliseconds, const st
     io.run();
 }
 
-// The main of a simulator with one responder: its command line read by
-// parse, then the responder's run. 2 on bad arguments, 1 on a setup error.
-template <class Responder, class Options>
-int RunSimulatorProgram(const char* program, const char* usage, int argc, char** argv,
-                        std::optional<Options> (*parse)(const std::vector<std::string>&, std::string&, bool&)) {
+// A simulator's main: the arguments parsed (the usage for --help, exit code 2
+// for a bad one), then serve sets the device up on an io_context and runs it;
+// an error on the way ends the program with "program: message" and code 1.
+template <class Options>
+int SimulatorMain(const char* program, const char* usage, int argc, char** argv,
+                  std::optional<Options> (*parse)(const std::vector<std::string>&, std::string&, bool&),
+                  const std::function<void(boost::asio::io_context&, const Options&)>& serve) {
     std::string error;
     bool help = false;
-    const auto options = parse({argv + 1, argv + argc}, error, help);
+    const std::optional<Options> options = parse({argv + 1, argv + argc}, error, help);
     if (const auto code = ExitCodeForArguments(program, usage, options, error, help))
         return *code;
     try {
         boost::asio::io_context io;
-        Responder responder(io, *options);
-        RunSimulator(io, options->milliseconds, options->readyFile);
+        serve(io, *options);
     } catch (const std::exception& e) {
         std::cerr << program << ": " << e.what() << "\n";
         return 1;
     }
     return 0;
+}
+
+// The main of a simulator with one responder, which serves until the run ends.
+template <class Responder, class Options>
+int RunSimulatorProgram(const char* program, const char* usage, int argc, char** argv,
+                        std::optional<Options> (*parse)(const std::vector<std::string>&, std::string&, bool&)) {
+    return SimulatorMain<Options>(program, usage, argc, argv, parse,
+                                  [](boost::asio::io_context& io, const Options& options) {
+                                      Responder responder(io, options);
+                                      RunSimulator(io, options.milliseconds, options.readyFile);
+                                  });
 }

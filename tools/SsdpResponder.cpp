@@ -86,12 +86,10 @@ std::string BuildSsdpNotify(const SimOptions& options, const std::string& localA
 }
 
 SsdpResponder::SsdpResponder(boost::asio::io_context& io, const SimOptions& options)
-    : io(io), options(options), recorder(options.recordFile), burst(options.skipFirst), listener(io), sender(io) {
-    const auto group = boost::asio::ip::make_address_v4(discovery::MulticastGroup);
-    listener.open(udp::v4());
-    listener.set_option(boost::asio::socket_base::reuse_address(true));
-    listener.bind(udp::endpoint(boost::asio::ip::address_v4::any(), discovery::SsdpPort));
-    listener.set_option(boost::asio::ip::multicast::join_group(group));
+    : UdpResponder(io), options(options), recorder(options.recordFile), burst(options.skipFirst) {
+    Listen(discovery::SsdpPort);
+    listener.set_option(
+        boost::asio::ip::multicast::join_group(boost::asio::ip::make_address_v4(discovery::MulticastGroup)));
     sender.open(udp::v4());
     if (!options.address.empty()) {
         const auto address = boost::asio::ip::make_address_v4(options.address);
@@ -115,21 +113,10 @@ void SsdpResponder::SendNotify(std::string_view nts) {
     sender.send_to(boost::asio::buffer(BuildSsdpNotify(options, LocalAddressFor(group), nts)), group, 0, ignored);
 }
 
-void SsdpResponder::Receive() {
-    listener.async_receive_from(
-        boost::asio::buffer(buffer), requester, [this](const boost::system::error_code& error, std::size_t length) {
-            if (error == boost::asio::error::operation_aborted)
-                return;
-            if (!error) {
-                const std::string_view text(buffer.data(), length);
-                if (text.starts_with("M-SEARCH")) {
-                    recorder.Record(requester, buffer.data(), length);
-                    if (text.find(discovery::SearchTarget) != std::string_view::npos && burst.Pass(requester)) {
-                        SendLater(io, sender, BuildSsdpResponse(options, LocalAddressFor(requester)), requester,
-                                  options.delayMs);
-                    }
-                }
-            }
-            Receive();
-        });
+void SsdpResponder::OnDatagram(std::string_view text) {
+    if (!text.starts_with("M-SEARCH"))
+        return;
+    recorder.Record(requester, text.data(), text.size());
+    if (text.find(discovery::SearchTarget) != std::string_view::npos && burst.Pass(requester))
+        SendLater(io, sender, BuildSsdpResponse(options, LocalAddressFor(requester)), requester, options.delayMs);
 }

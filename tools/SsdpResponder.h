@@ -12,12 +12,13 @@
 #include "tools/BurstFilter.h"
 #include "tools/RequestRecorder.h"
 #include "tools/SimOptions.h"
+#include "tools/UdpResponder.h"
 
 // The messages the options describe; localAddress fills the default LOCATION.
 std::string BuildSsdpResponse(const SimOptions& options, const std::string& localAddress);
 std::string BuildSsdpNotify(const SimOptions& options, const std::string& localAddress, std::string_view nts);
 
-class SsdpResponder {
+class SsdpResponder : public UdpResponder {
 public:
     // Joins the group on port 1900 (shared). Throws on setup errors.
     SsdpResponder(boost::asio::io_context& io, const SimOptions& options);
@@ -25,16 +26,11 @@ public:
     void SendNotify(std::string_view nts);
 
 private:
-    void Receive();
+    void OnDatagram(std::string_view datagram) override;
     // The local address the kernel would use to reach target.
     std::string LocalAddressFor(const boost::asio::ip::udp::endpoint& target);
 
-    boost::asio::io_context& io;
     const SimOptions& options;
     RequestRecorder recorder;
     BurstFilter burst;
-    boost::asio::ip::udp::socket listener;
-    boost::asio::ip::udp::socket sender;
-    boost::asio::ip::udp::endpoint requester;
-    std::vector<char> buffer = std::vector<char>(2048);
 };

@@ -81,11 +81,9 @@ std::string BuildUpnpDescription(const UpnpSimOptions& options) {
 }
 
 UpnpResponder::UpnpResponder(boost::asio::io_context& io, const UpnpSimOptions& options)
-    : options(options), listener(io), sender(io) {
+    : UdpResponder(io), options(options) {
     const auto address = boost::asio::ip::make_address_v4(options.address);
-    listener.open(udp::v4());
-    listener.set_option(boost::asio::socket_base::reuse_address(true));
-    listener.bind(udp::endpoint(boost::asio::ip::address_v4::any(), discovery::SsdpPort));
+    Listen(discovery::SsdpPort);
     listener.set_option(
         boost::asio::ip::multicast::join_group(boost::asio::ip::make_address_v4(discovery::StandardGroup), address));
     sender.open(udp::v4());
@@ -97,18 +95,11 @@ UpnpResponder::UpnpResponder(boost::asio::io_context& io, const UpnpSimOptions& 
     Receive();
 }
 
-void UpnpResponder::Receive() {
-    listener.async_receive_from(
-        boost::asio::buffer(buffer), requester, [this](const boost::system::error_code& error, std::size_t length) {
-            if (error == boost::asio::error::operation_aborted)
-                return;
-            const std::string_view text(buffer.data(), error ? 0 : length);
-            if (text.starts_with("M-SEARCH") && text.find("239.255.255.250") != std::string_view::npos) {
-                boost::system::error_code ignored;
-                sender.send_to(boost::asio::buffer(BuildUpnpAnswer(options)), requester, 0, ignored);
-            }
-            Receive();
-        });
+void UpnpResponder::OnDatagram(std::string_view text) {
+    if (text.starts_with("M-SEARCH") && text.find("239.255.255.250") != std::string_view::npos) {
+        boost::system::error_code ignored;
+        sender.send_to(boost::asio::buffer(BuildUpnpAnswer(options)), requester, 0, ignored);
+    }
 }
 
 // One request per connection, answered and closed: the description at

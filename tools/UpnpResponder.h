@@ -12,6 +12,8 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ip/udp.hpp>
 
+#include "tools/UdpResponder.h"
+
 struct UpnpSimOptions {
     std::string address; // the device's address; required
     std::string uuid = "5a1e0000-0000-4000-8000-000000000001";
@@ -32,20 +34,16 @@ std::optional<UpnpSimOptions> ParseUpnpSimOptions(const std::vector<std::string>
 std::string BuildUpnpAnswer(const UpnpSimOptions& options);
 std::string BuildUpnpDescription(const UpnpSimOptions& options);
 
-class UpnpResponder {
+class UpnpResponder : public UdpResponder {
 public:
     // Binds port 1900 (shared) on the group and, with serveHttp, the HTTP
     // port on the address. Throws on setup errors.
     UpnpResponder(boost::asio::io_context& io, const UpnpSimOptions& options);
 
 private:
-    void Receive();
+    void OnDatagram(std::string_view datagram) override;
     void Accept();
 
     const UpnpSimOptions& options;
-    boost::asio::ip::udp::socket listener;
-    boost::asio::ip::udp::socket sender;
-    boost::asio::ip::udp::endpoint requester;
-    std::vector<char> buffer = std::vector<char>(2048);
     std::optional<boost::asio::ip::tcp::acceptor> acceptor;
 };

@@ -3,13 +3,11 @@
 // interrupted or its run time is over.
 
 #include <functional>
-#include <iostream>
 #include <optional>
 
 #include <boost/asio/signal_set.hpp>
 
 #include "tools/BroadcastResponder.h"
-#include "tools/CommandLine.h"
 #include "tools/SimOptions.h"
 #include "tools/SimulatorRun.h"
 #include "tools/SsdpResponder.h"
@@ -44,39 +42,31 @@ constexpr const char* Usage =
 } // namespace
 
 int main(int argc, char** argv) {
-    std::string error;
-    bool help = false;
-    const auto options = ParseSimOptions({argv + 1, argv + argc}, error, help);
-    if (const auto code = ExitCodeForArguments("nimbrel-nas-sim", Usage, options, error, help))
-        return *code;
-    try {
-        boost::asio::io_context io;
-        std::optional<BroadcastResponder> broadcast;
-        if (options->broadcast)
-            broadcast.emplace(io, *options);
-        std::optional<SsdpResponder> ssdp;
-        if (options->ssdp)
-            ssdp.emplace(io, *options);
+    return SimulatorMain<SimOptions>(
+        "nimbrel-nas-sim", Usage, argc, argv, ParseSimOptions,
+        [](boost::asio::io_context& io, const SimOptions& options) {
+            std::optional<BroadcastResponder> broadcast;
+            if (options.broadcast)
+                broadcast.emplace(io, options);
+            std::optional<SsdpResponder> ssdp;
+            if (options.ssdp)
+                ssdp.emplace(io, options);
 
-        boost::asio::signal_set announce(io, SIGUSR1, SIGUSR2);
-        std::function<void()> waitForAnnounce = [&] {
-            announce.async_wait([&](const boost::system::error_code& error, int signal) {
-                if (error)
-                    return;
-                if (ssdp)
-                    ssdp->SendNotify(signal == SIGUSR1 ? "ssdp:alive" : "ssdp:byebye");
-                waitForAnnounce();
-            });
-        };
-        waitForAnnounce();
-        if (ssdp && options->notify)
-            ssdp->SendNotify("ssdp:alive");
-        RunSimulator(io, options->milliseconds, options->readyFile);
-        if (ssdp && options->notify)
-            ssdp->SendNotify("ssdp:byebye");
-    } catch (const std::exception& e) {
-        std::cerr << "nimbrel-nas-sim: " << e.what() << "\n";
-        return 1;
-    }
-    return 0;
+            boost::asio::signal_set announce(io, SIGUSR1, SIGUSR2);
+            std::function<void()> waitForAnnounce = [&] {
+                announce.async_wait([&](const boost::system::error_code& error, int signal) {
+                    if (error)
+                        return;
+                    if (ssdp)
+                        ssdp->SendNotify(signal == SIGUSR1 ? "ssdp:alive" : "ssdp:byebye");
+                    waitForAnnounce();
+                });
+            };
+            waitForAnnounce();
+            if (ssdp && options.notify)
+                ssdp->SendNotify("ssdp:alive");
+            RunSimulator(io, options.milliseconds, options.readyFile);
+            if (ssdp && options.notify)
+                ssdp->SendNotify("ssdp:byebye");
+        });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 namespace platform {
@@ -46,6 +47,13 @@ inline Rect Union(const Rect& a, const Rect& b) {
         return a;
     }
     return {std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right), std::max(a.bottom, b.bottom)};
+}
+
+// r scaled, its edges rounded outward so every pixel r touches is covered: how
+// logical rectangles become device pixels, on surfaces and on the X server alike.
+inline Rect ScaleOutward(const Rect& r, double scale) {
+    return {int32_t(std::floor(r.left * scale)), int32_t(std::floor(r.top * scale)),
+            int32_t(std::ceil(r.right * scale)), int32_t(std::ceil(r.bottom * scale))};
 }
 
 } // namespace platform

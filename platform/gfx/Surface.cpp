@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <cairo.h>
-#include <cmath>
 #include <cstddef>
 #include <cstring>
 #include <utility>
@@ -76,13 +75,7 @@ bool Surface::Resize(Size logical, double scale) {
     return ResizePixels({pixels.right, pixels.bottom});
 }
 
-Rect Surface::ToPixels(const Rect& r) const {
-    if (scale_ == 1) {
-        return r;
-    }
-    return {int32_t(std::floor(r.left * scale_)), int32_t(std::floor(r.top * scale_)),
-            int32_t(std::ceil(r.right * scale_)), int32_t(std::ceil(r.bottom * scale_))};
-}
+Rect Surface::ToPixels(const Rect& r) const { return ScaleOutward(r, scale_); }
 
 bool Surface::Resize(Size size) {
     scale_ = 1;

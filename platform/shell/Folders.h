@@ -14,9 +14,6 @@ std::string GetDataHomePath();
 // rules as the data home.
 std::string GetConfigHomePath();
 
-// The older name of GetDataHomePath, kept for code written against it.
-inline std::string GetCommonTemplatesPath() { return GetDataHomePath(); }
-
 // Joins a path written with backslashes ("\OrvelSearchTools\Picture\logo.png") to a
 // base folder. No separator is added: the written path brings its own leading one.
 std::string JoinLayoutPath(std::string_view base, std::string_view writtenPath);

@@ -15,11 +15,12 @@ namespace {
 using testnet::BroadcastReply;
 using testnet::SendUdp;
 
-class BroadcastSearchTest : public ::testing::Test {
+class BroadcastSearchTest : public testnet::CoordinatorTest {
 protected:
     void SetUp() override {
-        REQUIRE_PRIVATE_NETWORK();
-        coordinator.FindDeviceCallback = &testnet::FoundDevices::Callback;
+        CoordinatorTest::SetUp();
+        if (IsSkipped())
+            return;
         coordinator.StartSearchDevice();
         ASSERT_TRUE(coordinator.Workers().at(0).worker->IsListening());
     }
@@ -39,9 +40,6 @@ protected:
         return ids;
     }
 
-    testnet::ScopedLog log;
-    testnet::FoundDevices found;
-    SearchCoordinator coordinator;
     int markers = 0;
 };
 

@@ -13,6 +13,7 @@
 
 #include "discovery/DiscoveryLog.h"
 #include "discovery/SearchPacket.h"
+#include "tests/discovery/PrivateNetwork.h"
 
 namespace testnet {
 
@@ -109,6 +110,11 @@ std::string ScopedLog::Text() const {
     std::stringstream text;
     text << file.rdbuf();
     return text.str();
+}
+
+void CoordinatorTest::SetUp() {
+    REQUIRE_PRIVATE_NETWORK();
+    coordinator.FindDeviceCallback = &FoundDevices::Callback;
 }
 
 } // namespace testnet

@@ -10,9 +10,11 @@
 #include <memory>
 
 #include <boost/asio/io_context.hpp>
+#include <gtest/gtest.h>
 
 #include "discovery/DeviceEntry.h"
 #include "discovery/Search.h"
+#include "discovery/SearchCoordinator.h"
 #include "discovery/SearchDeviceThread.h"
 
 namespace testnet {
@@ -67,6 +69,18 @@ public:
 
 private:
     std::string path;
+};
+
+// A coordinator that hands what its workers accept to found, with the log on,
+// inside a private network namespace; skipped where none can be made, so a
+// derived SetUp goes on only when !IsSkipped().
+class CoordinatorTest : public ::testing::Test {
+protected:
+    void SetUp() override;
+
+    ScopedLog log;
+    FoundDevices found;
+    SearchCoordinator coordinator;
 };
 
 } // namespace testnet

@@ -63,16 +63,13 @@ struct GroupListener {
     udp::socket socket;
 };
 
-class SsdpSearchTest : public ::testing::Test {
+class SsdpSearchTest : public testnet::CoordinatorTest {
 protected:
     void SetUp() override {
-        REQUIRE_PRIVATE_NETWORK();
-        RequireLoopbackMulticast();
-        coordinator.FindDeviceCallback = &testnet::FoundDevices::Callback;
+        CoordinatorTest::SetUp();
+        if (!IsSkipped())
+            RequireLoopbackMulticast();
     }
-    testnet::ScopedLog log;
-    testnet::FoundDevices found;
-    SearchCoordinator coordinator;
 };
 
 std::unique_ptr<Search> GroupSearch() { return std::make_unique<SsdpSearch>(SsdpSearch::Membership::Group); }

@@ -179,7 +179,7 @@ Surface CaptureScreen(Backend& backend, const Rect& logical) {
     if (!x11 || logical.IsEmpty()) {
         return {};
     }
-    const Rect r = ToDevice(logical, backend.Scale());
+    const Rect r = ScaleOutward(logical, backend.Scale());
     Display* d = x11->GetDisplay();
     XSync(d, False);
     XImage* image = XGetImage(d, DefaultRootWindow(d), r.left, r.top, unsigned(r.Width()), unsigned(r.Height()),

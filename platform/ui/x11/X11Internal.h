@@ -18,10 +18,6 @@ namespace platform::x11 {
 inline Point ToLogical(Point device, double scale) {
     return {int32_t(std::floor(device.x / scale)), int32_t(std::floor(device.y / scale))};
 }
-inline Rect ToDevice(const Rect& logical, double scale) {
-    return {int32_t(std::floor(logical.left * scale)), int32_t(std::floor(logical.top * scale)),
-            int32_t(std::ceil(logical.right * scale)), int32_t(std::ceil(logical.bottom * scale))};
-}
 inline Rect ToLogicalRect(const Rect& device, double scale) {
     const Point origin = ToLogical(Point{device.left, device.top}, scale);
     return Rect::FromXYWH(origin.x, origin.y, int32_t(std::lround(device.Width() / scale)),

@@ -46,7 +46,7 @@ constexpr int64_t kShmMinBytes = 64 * 1024;
 X11NativeWindow::X11NativeWindow(X11Backend& backend, TopLevelWindow& owner, WindowKind kind)
     : backend_(backend), owner_(owner), display_(backend.GetDisplay()) {
     const Atoms& atoms = backend_.GetAtoms();
-    const Rect r = ToDevice(owner_.GetRect(), owner_.Scale());
+    const Rect r = ScaleOutward(owner_.GetRect(), owner_.Scale());
     XSetWindowAttributes attributes{};
     attributes.background_pixmap = None; // the frame covers every pixel: nothing to clear first
     attributes.event_mask = kEventMask;
@@ -94,7 +94,7 @@ X11NativeWindow::~X11NativeWindow() {
 }
 
 void X11NativeWindow::SetBounds(const Rect& logical) {
-    const Rect r = ToDevice(logical, owner_.Scale());
+    const Rect r = ScaleOutward(logical, owner_.Scale());
     // Our own placement counts: ask the window manager to keep it.
     XSizeHints hints{};
     hints.flags = USPosition | USSize | PPosition | PSize;
@@ -136,7 +136,7 @@ void X11NativeWindow::SetShape(const Region* region) {
     }
     std::vector<XRectangle> rects;
     for (const Rect& logical : region->ToRects()) {
-        const Rect r = ToDevice(logical, owner_.Scale());
+        const Rect r = ScaleOutward(logical, owner_.Scale());
         rects.push_back({short(r.left), short(r.top), static_cast<unsigned short>(r.Width()),
                          static_cast<unsigned short>(r.Height())});
     }
@@ -179,7 +179,7 @@ void X11NativeWindow::Present(const Surface& frame, const Rect& requested) {
 }
 
 bool X11NativeWindow::StartMoveDrag(Point logical) {
-    const Rect screen = ToDevice(Rect::FromXYWH(logical.x, logical.y, 0, 0), owner_.Scale());
+    const Rect screen = ScaleOutward(Rect::FromXYWH(logical.x, logical.y, 0, 0), owner_.Scale());
     if (!backend_.WindowManagerMoves()) {
         return false;
     }

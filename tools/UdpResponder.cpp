@@ -1,0 +1,22 @@
+#include "tools/UdpResponder.h"
+
+using boost::asio::ip::udp;
+
+UdpResponder::UdpResponder(boost::asio::io_context& io) : io(io), listener(io), sender(io) {}
+
+void UdpResponder::Listen(unsigned short port) {
+    listener.open(udp::v4());
+    listener.set_option(boost::asio::socket_base::reuse_address(true));
+    listener.bind(udp::endpoint(boost::asio::ip::address_v4::any(), port));
+}
+
+void UdpResponder::Receive() {
+    listener.async_receive_from(boost::asio::buffer(buffer), requester,
+                                [this](const boost::system::error_code& error, std::size_t length) {
+                                    if (error == boost::asio::error::operation_aborted)
+                                        return;
+                                    if (!error)
+                                        OnDatagram(std::string_view(buffer.data(), length));
+                                    Receive();
+                                });
+}

@@ -1,0 +1,33 @@
+#pragma once
+// What the simulated devices' UDP sides share: a listener on a port that
+// several simulators may hold at once, a socket to answer from, and the loop
+// that hands each datagram heard to the device.
+
+#include <string_view>
+#include <vector>
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/udp.hpp>
+
+class UdpResponder {
+public:
+    virtual ~UdpResponder() = default;
+
+protected:
+    explicit UdpResponder(boost::asio::io_context& io);
+
+    // Binds the listener to 0.0.0.0:port, shared. Throws on setup errors.
+    void Listen(unsigned short port);
+    // Hears datagrams until the listener closes; each goes to OnDatagram with
+    // its sender in requester.
+    void Receive();
+    virtual void OnDatagram(std::string_view datagram) = 0;
+
+    boost::asio::io_context& io;
+    boost::asio::ip::udp::socket listener;
+    boost::asio::ip::udp::socket sender;
+    boost::asio::ip::udp::endpoint requester;
+
+private:
+    std::vector<char> buffer = std::vector<char>(2048);
+};
