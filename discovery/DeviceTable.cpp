@@ -11,7 +11,6 @@
 #include "discovery/DiscoveryLog.h"
 #include "discovery/HttpUrl.h"
 #include "discovery/Ipv4Address.h"
-#include "discovery/NeighbourTable.h"
 #include "discovery/SearchCoordinator.h"
 
 void DeviceTable::OnDeviceFound(const DeviceEntry& entry) {
@@ -53,7 +52,7 @@ void DeviceTable::AddOrUpdateDevice(const DeviceEntry& entry) {
         SetAdminUrl(report, "");
     }
     // A MAC a device claims in its texts is shown, but only the kernel's is trusted.
-    const std::string mac = neighbourMac ? neighbourMac(address) : std::string();
+    const std::string mac = neighbours ? neighbours->Mac(address) : std::string();
     if (!mac.empty())
         SetDeviceText(report.mac, mac);
 
@@ -318,8 +317,12 @@ void DeviceTable::ReindexFrom(std::size_t position) {
 }
 
 void DeviceTable::StartRound() {
-    std::lock_guard guard(lock);
-    ++round;
+    {
+        std::lock_guard guard(lock);
+        ++round;
+    }
+    if (neighbours)
+        neighbours->StartRound();
 }
 
 std::string DeviceTable::LoginUrl(std::string_view address) const {
@@ -377,7 +380,7 @@ std::vector<DeviceEntry> DeviceTable::CopyDevices() const {
 }
 
 DeviceTable& GetDeviceTable() {
-    static DeviceTable* const table = new DeviceTable(&NeighbourMac);
+    static DeviceTable* const table = new DeviceTable(std::make_unique<NeighbourCache>());
     return *table;
 }
 

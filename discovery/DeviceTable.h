@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,6 +14,7 @@
 
 #include "discovery/DeviceEntry.h"
 #include "discovery/DeviceSubscription.h"
+#include "discovery/NeighbourTable.h"
 
 class DeviceTable {
 public:
@@ -25,13 +25,10 @@ public:
     static constexpr std::size_t MaxAddressesPerDevice = 8;
     static constexpr std::size_t MaxIdsPerDevice = 8;
 
-    // The hardware address behind an IPv4 address, or empty; asked once per
-    // report, outside the table's lock.
-    using NeighbourLookup = std::function<std::string(std::string_view address)>;
-
-    // Without a lookup no MAC is trusted and devices are merged by address only.
+    // Without neighbours no MAC is trusted and devices are merged by address
+    // only. The lookup is asked once per report, outside the table's lock.
     DeviceTable() = default;
-    explicit DeviceTable(NeighbourLookup neighbourMac) : neighbourMac(std::move(neighbourMac)) {}
+    explicit DeviceTable(std::unique_ptr<NeighbourLookup> neighbours) : neighbours(std::move(neighbours)) {}
 
     // Kind 1 and 2 add or update, kind 4 removes, others do nothing.
     void OnDeviceFound(const DeviceEntry& entry);
@@ -54,7 +51,7 @@ public:
     void RemoveDevice(std::string_view deviceId, std::string_view address);
     void ClearDevices();
     // A new search round: addresses linked before it no longer link
-    // identifiers that contradict the row.
+    // identifiers that contradict the row, and the neighbours are asked afresh.
     void StartRound();
     // The entries in the order they were first added.
     std::vector<DeviceEntry> CopyDevices() const;
@@ -112,7 +109,7 @@ private:
     void Notify(DeviceChange::Kind kind, const DeviceEntry& entry);
     void Unsubscribe(DeviceSubscription& subscription);
 
-    const NeighbourLookup neighbourMac;
+    const std::unique_ptr<NeighbourLookup> neighbours;
     mutable std::mutex lock;
     std::vector<Row> rows;
     // Every linked address -> position in rows; an address is in one row only.
