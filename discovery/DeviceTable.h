@@ -89,14 +89,24 @@ private:
         bool shownByOwn = false;
     };
 
+    // What a report names: its own identifier and those of the row that holds
+    // its address, read where they are.
+    struct ReportIds {
+        const std::vector<SourceId>* row = nullptr;
+        std::uint32_t source = 0;
+        std::string_view id; // empty when the report names none
+    };
+
     // The row holding address, or npos.
     std::size_t FindAddress(std::string_view address) const;
     // The row of the device behind mac, or npos. One MAC can front several boxes
     // (a bridge or range extender that rewrites MACs), so a row that knows
-    // another identifier from the same search as ids is another device.
-    std::size_t FindMac(std::string_view mac, const std::vector<SourceId>& ids) const;
-    // True when a and b both name a device for one search and share no name there.
-    static bool IdsDisagree(const std::vector<SourceId>& a, const std::vector<SourceId>& b);
+    // another identifier from the same search as the report is another device.
+    std::size_t FindMac(std::string_view mac, const ReportIds& ids) const;
+    static bool Holds(const std::vector<SourceId>& ids, std::uint32_t source, std::string_view id);
+    // True when ids and the report both name a device for one search and share
+    // no name there.
+    static bool IdsDisagree(const std::vector<SourceId>& ids, const ReportIds& report);
     bool Contradicts(const Row& row, const DeviceEntry& report, std::string_view mac) const;
     // Takes address out of row; a row that loses the address it shows is removed.
     void Unlink(std::size_t position, std::string_view address);
