@@ -66,7 +66,10 @@ void DeviceTable::AddOrUpdateDevice(const DeviceEntry& entry) {
     const ReportIds known{position != None ? &rows[position].ids : nullptr, report.sources,
                           DeviceText(report.device_id)};
     std::size_t byMac = mac.empty() ? None : FindMac(mac, known);
-    if (position == None && byMac != None && rows[byMac].addresses.size() >= MaxAddressesPerDevice)
+    // Rows join only when their addresses fit in one: a row that dropped some
+    // would see them come back as rows of their own, and join again.
+    const std::size_t joining = position != None ? rows[position].addresses.size() : 1;
+    if (byMac != None && byMac != position && rows[byMac].addresses.size() + joining > MaxAddressesPerDevice)
         byMac = None;
     if (position != None && byMac != None && position != byMac) {
         // The row that stays is the one that keeps its shown address.
@@ -163,10 +166,10 @@ void DeviceTable::MergeRows(std::size_t into, std::size_t from) {
         keep.dnssdName = std::move(gone.dnssdName);
     if (keep.wsdName.empty())
         keep.wsdName = std::move(gone.wsdName);
+    // Both rows' addresses fit in the reserved room: nothing here allocates.
     for (AddressLink& link : gone.addresses) {
         positionByAddress.erase(link.address);
-        if (keep.addresses.size() < MaxAddressesPerDevice)
-            keep.addresses.push_back(std::move(link));
+        keep.addresses.push_back(std::move(link));
     }
     gone.addresses.clear();
     for (SourceId& id : gone.ids) {

@@ -39,9 +39,10 @@ public:
     // same search that the row never had); and the row whose MAC the
     // neighbour table gives for the sender. Identifiers never link two
     // addresses: only the MAC does, which no datagram can choose. A report
-    // linking two rows merges them (one Removed, one Changed). The row shows
-    // the address an own-protocol report came from, else the first one seen;
-    // when that changes the row is Removed and Added again. A row's admin
+    // linking two rows merges them (one Removed, one Changed) when their
+    // addresses fit in one row. The row shows the address an own-protocol
+    // report came from, else the first one seen; when that changes the row
+    // is Removed and Added again. A row's admin
     // page is the best one its searches named (standard SSDP, WS-Discovery,
     // DNS-SD), and only ever one on the address of the report that named it.
     // Subscribers hear only of changes beyond lifetime and age.
@@ -110,7 +111,8 @@ private:
     bool Contradicts(const Row& row, const DeviceEntry& report, std::string_view mac) const;
     // Takes address out of row; a row that loses the address it shows is removed.
     void Unlink(std::size_t position, std::string_view address);
-    // Moves the row at from into the row at into and removes it.
+    // Moves the row at from into the row at into and removes it; their
+    // addresses together are at most MaxAddressesPerDevice.
     void MergeRows(std::size_t into, std::size_t from);
     void Apply(std::size_t position, const DeviceEntry& report, const std::string& mac);
     static void KeepStorageName(Row& row, const DeviceEntry& report);

@@ -253,17 +253,22 @@ TEST(DeviceMergeTest, MyStorageNameIsTheDnsSdHostElseTheComputerNameWhenPlain) {
 }
 
 TEST(DeviceMergeTest, OneMacAtManyAddressesStaysBounded) {
-    MergeTable t;
-    for (int i = 1; i <= 20; ++i) {
-        const std::string address = "10.0.1." + std::to_string(i);
-        t.neighbours[address] = kMacA;
-        t.table.OnDeviceFound(Report(DEVICE_SOURCE_SSDP, "uuid:1", address));
+    // Each address answers once, or twice: a second answer from an address
+    // that has a row of its own must not squeeze it into the full row.
+    for (const int answers : {1, 2}) {
+        MergeTable t;
+        for (int i = 1; i <= 20; ++i) {
+            const std::string address = "10.0.1." + std::to_string(i);
+            t.neighbours[address] = kMacA;
+            for (int answer = 0; answer < answers; ++answer)
+                t.table.OnDeviceFound(Report(DEVICE_SOURCE_SSDP, "uuid:1", address));
+        }
+        // The first row holds as many addresses as a device may; the rest make rows of their own.
+        const auto rows = t.table.CopyDevices();
+        ASSERT_EQ(rows.size(), 20 - DeviceTable::MaxAddressesPerDevice + 1) << answers;
+        EXPECT_EQ(DeviceText(rows[0].ip_address), "10.0.1.1");
+        EXPECT_EQ(DeviceText(rows[1].ip_address), "10.0.1." + std::to_string(DeviceTable::MaxAddressesPerDevice + 1));
     }
-    // The first row holds as many addresses as a device may; the rest make rows of their own.
-    const auto rows = t.table.CopyDevices();
-    ASSERT_EQ(rows.size(), 20 - DeviceTable::MaxAddressesPerDevice + 1);
-    EXPECT_EQ(DeviceText(rows[0].ip_address), "10.0.1.1");
-    EXPECT_EQ(DeviceText(rows[1].ip_address), "10.0.1." + std::to_string(DeviceTable::MaxAddressesPerDevice + 1));
 }
 
 } // namespace
