@@ -30,6 +30,8 @@ constexpr int32_t kWheelNotch = 120;
 // A wheel notch moves the axis by 10 on every compositor that reports wheels this way.
 constexpr double kAxisPerNotch = 10;
 constexpr int32_t kCursorSize = 24;
+// Evdev numbers keys 8 below the X keycodes xkb uses.
+constexpr xkb_keycode_t kEvdevToXkb = 8;
 // As far as a scale from the desktop's settings goes.
 constexpr double kMaxScale = 4;
 
@@ -103,7 +105,8 @@ const wl_keyboard_listener kKeyboardListener{
               uint32_t state) { Self(data)->HandleKey(key, state); },
     .modifiers = [](void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked,
                     uint32_t group) { Self(data)->HandleModifiers(depressed, latched, locked, group); },
-    .repeat_info = [](void*, wl_keyboard*, int32_t, int32_t) {},
+    .repeat_info = [](void* data, wl_keyboard*, int32_t rate,
+                      int32_t delay) { Self(data)->HandleRepeatInfo(rate, delay); },
 };
 
 const wl_seat_listener kSeatListener{
@@ -364,6 +367,7 @@ void WaylandBackend::Unregister(wl_surface* surface) {
     }
     if (keyboardFocus_ == surface) {
         keyboardFocus_ = nullptr;
+        keyRepeater_.Stop();
     }
 }
 
@@ -503,6 +507,8 @@ void WaylandBackend::HandleKeymap(uint32_t format, int fd, uint32_t size) {
                                                             XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
             munmap(text, size);
             if (keymap) {
+                // A held key's number may mean another key in the new map.
+                keyRepeater_.Stop();
                 if (keyState_) {
                     xkb_state_unref(keyState_);
                 }
@@ -528,19 +534,31 @@ void WaylandBackend::HandleKeyboardLeave(wl_surface* surface) {
     if (keyboardFocus_ == surface) {
         keyboardFocus_ = nullptr;
     }
+    keyRepeater_.Stop();
     if (WaylandNativeWindow* window = Find(surface)) {
         window->Owner().HandleFocus(false);
     }
 }
 
 void WaylandBackend::HandleKey(uint32_t key, uint32_t state) {
+    const bool pressed = state == WL_KEYBOARD_KEY_STATE_PRESSED;
+    const bool delivered = DeliverKey(key, pressed);
+    if (!pressed) {
+        keyRepeater_.Release(key);
+    } else if (delivered) {
+        keyRepeater_.Press(key, xkb_keymap_key_repeats(keymap_, key + kEvdevToXkb));
+    }
+}
+
+void WaylandBackend::HandleRepeatInfo(int32_t rate, int32_t delay) { keyRepeater_.SetRate(rate, delay); }
+
+bool WaylandBackend::DeliverKey(uint32_t key, bool pressed) {
     WaylandNativeWindow* window = Find(keyboardFocus_);
     if (!window || !keyState_) {
-        return;
+        return false;
     }
-    // Evdev numbers keys 8 below the X keycodes xkb uses.
-    const xkb_keycode_t code = key + 8;
-    Event e = Event::Keyboard(state == WL_KEYBOARD_KEY_STATE_PRESSED ? EventKind::KeyDown : EventKind::KeyUp,
+    const xkb_keycode_t code = key + kEvdevToXkb;
+    Event e = Event::Keyboard(pressed ? EventKind::KeyDown : EventKind::KeyUp,
                               KeyOf(xkb_state_key_get_one_sym(keyState_, code)), CurrentModifiers());
     if (e.key == Key::Other) {
         const uint32_t character = xkb_state_key_get_utf32(keyState_, code);
@@ -550,6 +568,7 @@ void WaylandBackend::HandleKey(uint32_t key, uint32_t state) {
         }
     }
     window->Owner().HandleKey(e);
+    return true;
 }
 
 void WaylandBackend::HandleModifiers(uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group) {

@@ -12,6 +12,7 @@
 #include "xdg-shell-client.h"
 
 #include "platform/ui/Backend.h"
+#include "platform/ui/wayland/KeyRepeater.h"
 #include "platform/ui/wayland/WaylandShm.h"
 
 #include <map>
@@ -83,6 +84,7 @@ public:
     void HandleKeyboardEnter(wl_surface* surface);
     void HandleKeyboardLeave(wl_surface* surface);
     void HandleKey(uint32_t key, uint32_t state);
+    void HandleRepeatInfo(int32_t rate, int32_t delay);
     void HandleModifiers(uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group);
 
 protected:
@@ -96,6 +98,9 @@ private:
     // Asks for the output's size in the layout, once the manager for it is bound.
     void WatchLayout(Output& output);
     Modifiers CurrentModifiers() const;
+    // Key is evdev's number; pressed is false for a release. False when no window has
+    // the keyboard.
+    bool DeliverKey(uint32_t key, bool pressed);
     wl_cursor* CursorNamed(PointerShape shape);
 
     wl_display* display_;
@@ -127,6 +132,7 @@ private:
     xkb_context* xkb_ = nullptr;
     xkb_keymap* keymap_ = nullptr;
     xkb_state* keyState_ = nullptr;
+    KeyRepeater keyRepeater_{[this](uint32_t key) { DeliverKey(key, true); }};
 };
 
 class WaylandNativeWindow : public NativeWindow {

@@ -4,6 +4,7 @@
 #include "platform/gfx/Surface.h"
 #include "platform/ui/TopLevelWindow.h"
 #include "platform/ui/wayland/WaylandBackend.h"
+#include "platform/widgets/ListView.h"
 
 #include "virtual-pointer-client.h"
 #include "xdg-activation-v1-client.h"
@@ -473,6 +474,44 @@ TEST_F(SwayTest, KeysArriveAsTheKeymapSaysWithTheirModifiers) {
         EXPECT_EQ(probe.keys[i].character, expected[i].character) << i;
         EXPECT_EQ(probe.keys[i].modifiers, expected[i].modifiers) << i;
     }
+}
+
+// A held arrow key moves the list's selection row by row while it is held, as the
+// compositor's repeat rate says, and no further once it is let go.
+TEST_F(SwayTest, AHeldArrowKeyMovesThroughTheListUntilReleased) {
+    if (std::system("command -v wtype >/dev/null") != 0) {
+        GTEST_SKIP() << "wtype is not installed";
+    }
+    Probe probe;
+    auto& list = probe.AddChild(std::make_unique<ListView>());
+    list.Move(Rect::FromXYWH(0, kCaption, kSize.width, kSize.height - kCaption));
+    list.InsertColumn(0, "Name", ColumnAlign::Left, kSize.width);
+    for (int i = 0; i < 200; ++i) {
+        list.InsertItem(i, "host" + std::to_string(i));
+    }
+    list.SetSelected(0, true);
+    list.SetFocus();
+    pid_t typist = -1;
+    int32_t atRelease = -1;
+    probe.steps = {[&] { return !WindowRect().IsEmpty(); },
+                   [&] {
+                       // Held well past sway's default delay of 600 ms.
+                       const char* argv[] = {"wtype", "-s", "400", "-P", "Down", "-s", "1500", "-p", "Down", nullptr};
+                       return posix_spawnp(&typist, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) == 0;
+                   },
+                   [&] {
+                       int status = 0;
+                       return waitpid(typist, &status, WNOHANG) == typist;
+                   },
+                   [&] {
+                       atRelease = list.NextSelected();
+                       return true;
+                   },
+                   // A few ticks more, in which a repeat that outlived the release would show.
+                   [] { return true; }, [] { return true; }, [] { return true; }, [] { return true; }};
+    ASSERT_TRUE(probe.Run());
+    EXPECT_GT(atRelease, 1) << "the held key did not repeat";
+    EXPECT_EQ(list.NextSelected(), atRelease) << "the key went on repeating after its release";
 }
 
 // A second start hands its activation token to the running window, which asks for
