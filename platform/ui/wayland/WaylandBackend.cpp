@@ -2,6 +2,7 @@
 
 #include "platform/ui/ScaleSetting.h"
 #include "platform/ui/TopLevelWindow.h"
+#include "platform/ui/wayland/FractionalScale.h"
 #include "platform/ui/wayland/WaylandInternal.h"
 #include "platform/ui/wayland/WaylandMessages.h"
 
@@ -145,9 +146,7 @@ MouseButton ButtonOf(uint32_t button) {
     }
 }
 
-Point ToPoint(wl_fixed_t x, wl_fixed_t y) {
-    return {int32_t(std::floor(wl_fixed_to_double(x))), int32_t(std::floor(wl_fixed_to_double(y)))};
-}
+Point ToPoint(wl_fixed_t x, wl_fixed_t y) { return LogicalPixelAt(wl_fixed_to_double(x), wl_fixed_to_double(y)); }
 
 } // namespace
 
@@ -201,7 +200,9 @@ bool WaylandBackend::Connect() {
     }
     ScaleSources sources{std::getenv("NIMBREL_SCALE"), std::getenv("GDK_SCALE"), std::nullopt};
     const double chosen = ChooseScale(sources);
-    const double scale = sources.nimbrelScale || sources.gdkScale ? chosen : std::min(outputScale, kMaxScale);
+    userSetScale_ = sources.nimbrelScale || sources.gdkScale;
+    // Where the compositor prefers a scale per window, each window learns it once shown.
+    const double scale = userSetScale_ ? chosen : std::min(outputScale, kMaxScale);
     // Without a viewport a buffer is shown at a whole fraction of its size only.
     SetScale(viewporter_ ? scale : std::ceil(scale));
     xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
@@ -242,6 +243,9 @@ WaylandBackend::~WaylandBackend() {
     }
     if (activation_) {
         xdg_activation_v1_destroy(activation_);
+    }
+    if (fractionalScaleManager_) {
+        wp_fractional_scale_manager_v1_destroy(fractionalScaleManager_);
     }
     if (viewporter_) {
         wp_viewporter_destroy(viewporter_);
@@ -299,6 +303,9 @@ void WaylandBackend::HandleGlobal(wl_registry* registry, uint32_t name, const ch
         outputManager_ = Bind<zxdg_output_manager_v1>(registry, name, &zxdg_output_manager_v1_interface, version, 2);
     } else if (is == wp_viewporter_interface.name) {
         viewporter_ = Bind<wp_viewporter>(registry, name, &wp_viewporter_interface, version, 1);
+    } else if (is == wp_fractional_scale_manager_v1_interface.name) {
+        fractionalScaleManager_ =
+            Bind<wp_fractional_scale_manager_v1>(registry, name, &wp_fractional_scale_manager_v1_interface, version, 1);
     } else if (is == xdg_activation_v1_interface.name) {
         activation_ = Bind<xdg_activation_v1>(registry, name, &xdg_activation_v1_interface, version, 1);
     }

@@ -5,6 +5,7 @@
 #include <wayland-cursor.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include "fractional-scale-v1-client.h"
 #include "viewporter-client.h"
 #include "xdg-activation-v1-client.h"
 #include "xdg-decoration-unstable-v1-client.h"
@@ -60,6 +61,14 @@ public:
     wl_seat* Seat() const { return seat_; }
     zxdg_decoration_manager_v1* DecorationManager() const { return decorationManager_; }
     wp_viewporter* Viewporter() const { return viewporter_; }
+    // Only with a viewporter: a buffer at a fraction of the window's size shows through one.
+    wp_fractional_scale_manager_v1* FractionalScaleManager() const {
+        return viewporter_ ? fractionalScaleManager_ : nullptr;
+    }
+    // A scale the user set (NIMBREL_SCALE, GDK_SCALE) stays, whatever the compositor prefers.
+    bool UserSetScale() const { return userSetScale_; }
+    // The compositor's preferred scale for a window, for the windows made from now on.
+    void AdoptScale(double scale) { SetScale(scale); }
     xdg_activation_v1* Activation() const { return activation_; }
     // The serial of the last button press: a move must name the press it answers.
     uint32_t LastPressSerial() const { return pressSerial_; }
@@ -115,6 +124,8 @@ private:
     zxdg_decoration_manager_v1* decorationManager_ = nullptr;
     zxdg_output_manager_v1* outputManager_ = nullptr;
     wp_viewporter* viewporter_ = nullptr;
+    wp_fractional_scale_manager_v1* fractionalScaleManager_ = nullptr;
+    bool userSetScale_ = false;
     xdg_activation_v1* activation_ = nullptr;
     std::vector<std::unique_ptr<Output>> outputs_; // the listeners hold their addresses
 
@@ -165,11 +176,15 @@ public:
     void HandleFrameDone();
     void HandleBufferRelease();
     void HandleActivationRequest(const std::string& token);
+    // The compositor's preferred scale for this window, in 120ths.
+    void HandlePreferredScale(uint32_t numerator);
 
 private:
     void CreateRole();
     void DestroyRole();
     void ApplySize();
+    // The shape in the frame's pixels, at the window's scale.
+    void ScaleShape();
     // Sends what changed if the compositor is ready for a frame and a buffer is free.
     void Submit();
     void ListenForMessages(const std::string& title);
@@ -181,6 +196,7 @@ private:
     WindowKind kind_;
     wl_surface* surface_ = nullptr;
     wp_viewport* viewport_ = nullptr;
+    wp_fractional_scale_v1* fractionalScale_ = nullptr;
     xdg_surface* xdgSurface_ = nullptr;
     xdg_toplevel* toplevel_ = nullptr;
     zxdg_toplevel_decoration_v1* decoration_ = nullptr;
@@ -191,7 +207,8 @@ private:
     std::string title_;
     bool shown_ = false;
     bool configured_ = false;
-    std::optional<std::vector<Rect>> shape_; // device pixels
+    std::optional<std::vector<Rect>> shape_;      // logical
+    std::optional<std::vector<Rect>> pixelShape_; // the same in the frame's pixels
     std::vector<std::unique_ptr<ShmBuffer>> buffers_;
     Rect damage_; // device pixels not yet sent
     PointerShape cursor_ = PointerShape::Arrow;
