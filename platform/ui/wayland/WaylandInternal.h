@@ -185,6 +185,9 @@ private:
     void ApplySize();
     // The shape in the frame's pixels, at the window's scale.
     void ScaleShape();
+    // A transparent frame first: sway 1.7 leaves an unmapped subsurface on screen
+    // until something else redraws where it was.
+    void ClearSubsurface();
     // Sends what changed if the compositor is ready for a frame and a buffer is free.
     void Submit();
     void ListenForMessages(const std::string& title);

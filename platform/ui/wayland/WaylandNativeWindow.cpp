@@ -172,6 +172,9 @@ void WaylandNativeWindow::SetVisible(bool visible) {
         }
     } else {
         // Without a buffer the surface is unmapped; a role object made anew maps it again.
+        if (subsurface_) {
+            ClearSubsurface();
+        }
         wl_surface_attach(surface_, nullptr, 0, 0);
         wl_surface_commit(surface_);
         DestroyRole();
@@ -180,6 +183,19 @@ void WaylandNativeWindow::SetVisible(bool visible) {
         }
     }
     wl_display_flush(backend_.Display());
+}
+
+void WaylandNativeWindow::ClearSubsurface() {
+    auto free = std::find_if(buffers_.begin(), buffers_.end(), [](const auto& buffer) { return !buffer->IsBusy(); });
+    if (free == buffers_.end()) {
+        return;
+    }
+    ShmBuffer& buffer = **free;
+    buffer.Clear();
+    buffer.MarkBusy();
+    wl_surface_attach(surface_, buffer.Get(), 0, 0);
+    wl_surface_damage_buffer(surface_, 0, 0, buffer.GetSize().width, buffer.GetSize().height);
+    wl_surface_commit(surface_);
 }
 
 void WaylandNativeWindow::SetTitle(const std::string& utf8) {

@@ -38,6 +38,8 @@ public:
     // Copies area of frame (the buffer's size, or a pixel larger), leaving pixels outside shape
     // (device rectangles; null: no shape) transparent.
     void CopyFrom(const Surface& frame, const Rect& area, const std::vector<Rect>* shape);
+    // Every pixel transparent.
+    void Clear();
 
 private:
     ShmBuffer(Size size, std::function<void()> onRelease) : size_(size), onRelease_(std::move(onRelease)) {}

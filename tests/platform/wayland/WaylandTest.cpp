@@ -2,6 +2,7 @@
 // what reaches the screen under Weston, input and moves under sway.
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Surface.h"
+#include "platform/ui/ToolTip.h"
 #include "platform/ui/TopLevelWindow.h"
 #include "platform/ui/wayland/WaylandBackend.h"
 #include "platform/widgets/ListView.h"
@@ -512,6 +513,61 @@ TEST_F(SwayTest, AHeldArrowKeyMovesThroughTheListUntilReleased) {
     ASSERT_TRUE(probe.Run());
     EXPECT_GT(atRelease, 1) << "the held key did not repeat";
     EXPECT_EQ(list.NextSelected(), atRelease) << "the key went on repeating after its release";
+}
+
+// A pointer that rests on a window with a tooltip brings the tooltip up as a
+// surface of the window's, below the pointer and reaching past the window's edge;
+// a press puts it away, and it comes up again whole where the pointer rests next.
+TEST_F(SwayTest, ARestingPointerShowsTheTooltipBelowIt) {
+    constexpr Argb kTipBackground = 0xFFFFFFE1;
+    Probe probe;
+    probe.SetToolTip("Nimbrel finds the storage on your network");
+    Rect shown;
+    const Point rest{20, 70};
+    Screenshot withTip, afterPress, again;
+    auto takeOnceShowing = [&](Screenshot& shot) {
+        if (!probe.GetToolTip() || !probe.GetToolTip()->IsShowing()) {
+            return false;
+        }
+        shot = TakeScreenshot();
+        return true;
+    };
+    probe.steps = {[&] { return !(shown = WindowRect()).IsEmpty(); },
+                   [&] {
+                       pointer.MoveTo({shown.left + rest.x, shown.top + rest.y}, kLayout);
+                       return true;
+                   },
+                   [&] { return takeOnceShowing(withTip); },
+                   [&] {
+                       pointer.Button(true);
+                       pointer.Button(false);
+                       return true;
+                   },
+                   [&] {
+                       afterPress = TakeScreenshot();
+                       pointer.MoveBy(7, 0);
+                       return true;
+                   },
+                   [&] { return takeOnceShowing(again); }};
+    ASSERT_TRUE(probe.Run()) << "the tooltip never came up";
+    ASSERT_TRUE(withTip.image && afterPress.image && again.image);
+    const Rect tip = withTip.BoundsOf(kTipBackground);
+    ASSERT_FALSE(tip.IsEmpty()) << "the tooltip is not on screen";
+    // Inside its one-pixel border, 20 pixels below the pointer.
+    EXPECT_EQ(tip.left - 1, shown.left + rest.x);
+    EXPECT_EQ(tip.top - 1, shown.top + rest.y + 20);
+    EXPECT_GT(tip.right, shown.right) << "it reaches past the window's edge";
+    EXPECT_GT(tip.bottom, shown.bottom);
+    // Clear of the pointer's picture, which the screenshot shows too.
+    int32_t textPixels = 0;
+    for (int32_t y = tip.top; y < tip.bottom; ++y) {
+        for (int32_t x = tip.left + 32; x < tip.right; ++x) {
+            textPixels += withTip.At(x, y) != kTipBackground;
+        }
+    }
+    EXPECT_GT(textPixels, 0) << "the tooltip shows no text";
+    EXPECT_TRUE(afterPress.BoundsOf(kTipBackground).IsEmpty()) << "the press left the tooltip on screen";
+    EXPECT_EQ(again.BoundsOf(kTipBackground), Rect::FromXYWH(tip.left + 7, tip.top, tip.Width(), tip.Height()));
 }
 
 // A second start hands its activation token to the running window, which asks for
