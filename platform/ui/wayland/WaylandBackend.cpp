@@ -595,23 +595,21 @@ bool WaylandBackend::SendToWindowTitled(const std::string& title, uint32_t messa
 }
 
 bool WaylandBackend::WaitForWork() {
-    // Events already read go first; then the wait covers the display and our own fds.
-    while (wl_display_prepare_read(display_) != 0) {
-        wl_display_dispatch_pending(display_);
-    }
+    // No intention to read is held across the wait: the handlers of watched descriptors
+    // run inside it and may run a loop of their own (a message box), whose read would
+    // wait forever for this one. Only this thread reads the display, so reading what
+    // the wait found needs no intention taken before it.
+    wl_display_dispatch_pending(display_);
     if (wl_display_flush(display_) < 0 && errno != EAGAIN) {
-        wl_display_cancel_read(display_);
         return false;
     }
     const short revents = PollWatched(TimerWaitMs(), wl_display_get_fd(display_));
-    if (revents & POLLIN) {
-        if (wl_display_read_events(display_) < 0) {
-            return false;
-        }
-    } else {
-        wl_display_cancel_read(display_);
-    }
     if (revents & (POLLERR | POLLHUP | POLLNVAL)) {
+        return false;
+    }
+    // A nested loop may have read the events meanwhile: then there is nothing to read
+    // (prepare_read refuses while events wait, and the read does not block).
+    if ((revents & POLLIN) && wl_display_prepare_read(display_) == 0 && wl_display_read_events(display_) < 0) {
         return false;
     }
     return wl_display_dispatch_pending(display_) >= 0;
