@@ -11,6 +11,7 @@
 #include "xdg-activation-v1-client.h"
 
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <cairo.h>
@@ -26,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -568,6 +570,36 @@ TEST_F(SwayTest, ARestingPointerShowsTheTooltipBelowIt) {
     EXPECT_GT(textPixels, 0) << "the tooltip shows no text";
     EXPECT_TRUE(afterPress.BoundsOf(kTipBackground).IsEmpty()) << "the press left the tooltip on screen";
     EXPECT_EQ(again.BoundsOf(kTipBackground), Rect::FromXYWH(tip.left + 7, tip.top, tip.Width(), tip.Height()));
+}
+
+// Another thread's wake-up whose handler opens a window of its own and runs it
+// modally (as My Storage's outcome opens a message box): both loops go on.
+TEST_F(SwayTest, AWakeUpsHandlerMayRunAModalWindow) {
+    // A loop that waits for itself never returns: end the test instead.
+    alarm(30);
+    int wake[2];
+    ASSERT_EQ(pipe(wake), 0);
+    Probe probe;
+    bool innerRan = false;
+    Backend::Current()->WatchFd(wake[0], [&] {
+        char byte = 0;
+        EXPECT_EQ(read(wake[0], &byte, 1), 1);
+        Probe inner;
+        inner.steps = {[] { return !WindowRect().IsEmpty(); }};
+        innerRan = inner.Run();
+    });
+    probe.steps = {[] { return !WindowRect().IsEmpty(); },
+                   [&] {
+                       std::thread([fd = wake[1]] { EXPECT_EQ(write(fd, "w", 1), 1); }).join();
+                       return true;
+                   },
+                   [&] { return innerRan; }};
+    EXPECT_TRUE(probe.Run());
+    EXPECT_TRUE(innerRan);
+    Backend::Current()->UnwatchFd(wake[0]);
+    close(wake[0]);
+    close(wake[1]);
+    alarm(0);
 }
 
 // A second start hands its activation token to the running window, which asks for
