@@ -273,6 +273,10 @@ void WaylandNativeWindow::Submit() {
         return;
     }
     const Surface& frame = owner_.Frame();
+    const Rect drawn = ScaleOutward({0, 0, owner_.GetSize().width, owner_.GetSize().height}, owner_.Scale());
+    if (frame.Width() != drawn.right || frame.Height() != drawn.bottom) {
+        return; // still drawn at a scale the window has left: its next paint presents it
+    }
     const Size size = BufferSize(owner_.GetSize(), owner_.Scale());
     // Buffers of an old size go once the compositor is done with them.
     std::erase_if(buffers_, [size](const std::unique_ptr<ShmBuffer>& buffer) {
