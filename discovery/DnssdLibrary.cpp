@@ -36,7 +36,8 @@ Loaded Load() {
                 Bind(handle, "avahi_threaded_poll_start", f.threadedPollStart, e) &&
                 Bind(handle, "avahi_threaded_poll_stop", f.threadedPollStop, e) &&
                 Bind(handle, "avahi_threaded_poll_free", f.threadedPollFree, e) &&
-                Bind(handle, "avahi_client_new", f.clientNew, e) && Bind(handle, "avahi_client_free", f.clientFree, e) &&
+                Bind(handle, "avahi_client_new", f.clientNew, e) &&
+                Bind(handle, "avahi_client_free", f.clientFree, e) &&
                 Bind(handle, "avahi_client_errno", f.clientErrno, e) && Bind(handle, "avahi_strerror", f.strError, e) &&
                 Bind(handle, "avahi_service_browser_new", f.serviceBrowserNew, e) &&
                 Bind(handle, "avahi_service_resolver_new", f.serviceResolverNew, e) &&
