@@ -2,7 +2,7 @@
 // program does to show a window of Nimbrel's size with a line of its text in its
 // font (connect, map, on Expose fill and draw the line straight onto the window).
 // It reads only the font configuration given, as Nimbrel reads only its own.
-// startup.sh builds it with the system compiler; it is not part of the CMake tree.
+// reference_clients.sh builds it with the system compiler; it is not part of the CMake tree.
 //
 //   floor_x_client TITLE FONTS_CONF
 

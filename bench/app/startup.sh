@@ -20,16 +20,9 @@ work=$(mktemp -d)
 sim_pid=
 trap '[ -n "$sim_pid" ] && kill "$sim_pid" 2>/dev/null; wait 2>/dev/null; rm -rf "$work"' EXIT
 
-"${CXX:-c++}" -O2 -o "$work/bare_x_client" "$here/BareXClient.cpp" -lX11
-# shellcheck disable=SC2046
-"${CXX:-c++}" -O2 -o "$work/floor_x_client" "$here/FloorXClient.cpp" $(pkg-config --cflags --libs pangocairo cairo-xlib x11)
-cat > "$work/fonts.conf" <<'CONF'
-<?xml version="1.0"?>
-<fontconfig>
-  <dir>/usr/share/fonts</dir>
-  <cachedir>/var/cache/fontconfig</cachedir>
-</fontconfig>
-CONF
+# shellcheck source=bench/app/reference_clients.sh
+. "$here/reference_clients.sh"
+build_reference_clients "$work"
 
 mkdir -p "$work/data" "$work/run"
 chmod 700 "$work/run"
