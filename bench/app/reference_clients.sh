@@ -10,7 +10,7 @@ build_reference_clients() {
   "${CXX:-c++}" -O2 -o "$out/bare_x_client" "$here/BareXClient.cpp" -lX11
   # shellcheck disable=SC2046
   "${CXX:-c++}" -O2 -o "$out/floor_x_client" "$here/FloorXClient.cpp" \
-    $(pkg-config --cflags --libs pangocairo cairo-xlib x11)
+    $(pkg-config --cflags --libs pangocairo pangoft2 fontconfig cairo-xlib x11)
   cat > "$out/fonts.conf" <<'CONF'
 <?xml version="1.0"?>
 <fontconfig>
