@@ -7,6 +7,8 @@ build=$1
 nimbrel=$build/app/nimbrel
 grab=$build/tests/app/nimbrel-screen-grab
 source "$(dirname "$0")/../script_support.sh"
+# The user's own settings could turn on more searches.
+export XDG_CONFIG_HOME=$work/config
 # Runs the program; sets code and err.
 run() {
   status_of "$@" > "$work/out" 2> "$work/err"
