@@ -95,6 +95,7 @@ private:
     static void PaintTree(Window& window, bool parentPainted, double scale);
     void MoveNative();
     void ShowNative();
+    void SendShapeIfShown();
     // area (client coordinates) must be composed again and sent at the next frame.
     void RequestPaint(const Rect& area) {
         needsPaint_ = true;
@@ -117,6 +118,8 @@ private:
     std::unique_ptr<NativeWindow> native_;
     std::unique_ptr<Surface> frame_;
     std::optional<Region> region_;
+    // region_ has changed since the native window last got it.
+    bool shapeStale_ = true;
     std::span<const uint32_t> icon_;
     bool needsPaint_ = true;
     bool showFocusMarks_ = false;
