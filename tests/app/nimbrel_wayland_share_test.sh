@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # My Storage on Wayland against a real SMB share, end to end, run by hand (it needs
-# samba, gvfs-backends and gvfs-fuse, and takes half a minute):
+# samba, gvfs-backends and gvfs-fuse, and takes about fifteen seconds):
 #
 #   scripts/lab run -- tests/app/nimbrel_wayland_share_test.sh BUILD_DIR [SHOT.png]
 #
