@@ -1,10 +1,5 @@
 #include "discovery/DnssdSearch.h"
 
-#include <avahi-client/client.h>
-#include <avahi-client/lookup.h>
-#include <avahi-common/error.h>
-#include <avahi-common/thread-watch.h>
-
 #include <ifaddrs.h>
 #include <net/if.h>
 #include <netinet/in.h>
@@ -14,6 +9,7 @@
 #include <string_view>
 
 #include "discovery/DiscoveryLog.h"
+#include "discovery/DnssdLibrary.h"
 #include "discovery/Protocol.h"
 
 namespace {
@@ -74,7 +70,7 @@ struct DnssdSearch::Callbacks {
             return;
         }
         char text[AVAHI_ADDRESS_STR_MAX];
-        avahi_address_snprint(text, sizeof text, address);
+        search.avahi->addressSnprint(text, sizeof text, address);
         if (!IsOnLinkOf(interface, address->data.ipv4)) {
             WriteLog("DNS-SD : %s Of %s Resolved Off Its Link To %s, Not Used  ", type, hostName, text);
             search.ServiceChanged(key, std::nullopt, false);
@@ -87,9 +83,9 @@ struct DnssdSearch::Callbacks {
         service.port = port;
         // TXT items are bytes of any value, NULs included; each is kept whole
         // and judged by the record builder.
-        for (AvahiStringList* item = txt; item != nullptr; item = avahi_string_list_get_next(item)) {
-            service.txt.emplace_back(reinterpret_cast<const char*>(avahi_string_list_get_text(item)),
-                                     avahi_string_list_get_size(item));
+        for (AvahiStringList* item = txt; item != nullptr; item = search.avahi->stringListGetNext(item)) {
+            service.txt.emplace_back(reinterpret_cast<const char*>(search.avahi->stringListGetText(item)),
+                                     search.avahi->stringListGetSize(item));
         }
         search.ServiceChanged(key, std::move(service), false);
     }
@@ -103,13 +99,21 @@ void DnssdSearch::Start() {
     if (poll != nullptr)
         return;
     stopping = false;
-    poll = avahi_threaded_poll_new();
+    if (avahi == nullptr) {
+        std::string error;
+        avahi = LoadDnssdLibrary(error);
+        if (avahi == nullptr) {
+            WriteLog("DNS-SD : Avahi Client Library Not Loaded, DNS-SD Search Off : %s  ", error.c_str());
+            return;
+        }
+    }
+    poll = avahi->threadedPollNew();
     if (poll == nullptr) {
         WriteLog("DNS-SD : No Memory For The Event Loop, Search Off  ");
         return;
     }
     Connect();
-    if (client == nullptr || avahi_threaded_poll_start(poll) < 0) {
+    if (client == nullptr || avahi->threadedPollStart(poll) < 0) {
         if (client != nullptr)
             WriteLog("DNS-SD : Thread Not Started, Search Off  ");
         Exit();
@@ -119,9 +123,9 @@ void DnssdSearch::Start() {
 // Runs on the caller's thread before the loop starts, and later on the loop's.
 void DnssdSearch::Connect() {
     int error = 0;
-    client = avahi_client_new(avahi_threaded_poll_get(poll), AVAHI_CLIENT_NO_FAIL, &Callbacks::Client, this, &error);
+    client = avahi->clientNew(avahi->threadedPollGet(poll), AVAHI_CLIENT_NO_FAIL, &Callbacks::Client, this, &error);
     if (client == nullptr)
-        WriteLog("DNS-SD : No avahi-daemon Reachable, DNS-SD Search Off : %s  ", avahi_strerror(error));
+        WriteLog("DNS-SD : No avahi-daemon Reachable, DNS-SD Search Off : %s  ", avahi->strError(error));
 }
 
 void DnssdSearch::ClientChanged(AvahiClient* changed, int state) {
@@ -145,13 +149,13 @@ void DnssdSearch::ClientChanged(AvahiClient* changed, int state) {
         return;
     default: return;
     }
-    const int error = avahi_client_errno(changed);
+    const int error = avahi->clientErrno(changed);
     Forget();
     // The client ends with its daemon; a new one waits for the next daemon.
-    avahi_client_free(changed);
+    avahi->clientFree(changed);
     client = nullptr;
     if (error != AVAHI_ERR_DISCONNECTED) {
-        WriteLog("DNS-SD : Client Failed, Search Off : %s  ", avahi_strerror(error));
+        WriteLog("DNS-SD : Client Failed, Search Off : %s  ", avahi->strError(error));
         return;
     }
     WriteLog("DNS-SD : avahi-daemon Gone, Waiting For It  ");
@@ -165,10 +169,11 @@ void DnssdSearch::Browse(AvahiClient* changed) {
     for (const std::string_view type : discovery::DnssdServiceTypes) {
         const std::string typeText(type);
         AvahiServiceBrowser* browser =
-            avahi_service_browser_new(changed, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET, typeText.c_str(), nullptr,
-                                      AvahiLookupFlags(0), &Callbacks::Browse, this);
+            avahi->serviceBrowserNew(changed, AVAHI_IF_UNSPEC, AVAHI_PROTO_INET, typeText.c_str(), nullptr,
+                                     AvahiLookupFlags(0), &Callbacks::Browse, this);
         if (browser == nullptr) {
-            WriteLog("DNS-SD : Browse %s Failed : %s  ", typeText.c_str(), avahi_strerror(avahi_client_errno(changed)));
+            WriteLog("DNS-SD : Browse %s Failed : %s  ", typeText.c_str(),
+                     avahi->strError(avahi->clientErrno(changed)));
             continue;
         }
         browsers.push_back(browser);
@@ -189,8 +194,8 @@ void DnssdSearch::ServiceFound(const ServiceKey& key, int protocol) {
     const auto& [interface, name, type, domain] = key;
     // The resolver stays open and reports again when the service changes.
     AvahiServiceResolver* resolver =
-        avahi_service_resolver_new(client, interface, protocol, name.c_str(), type.c_str(), domain.c_str(),
-                                   AVAHI_PROTO_INET, AvahiLookupFlags(0), &Callbacks::Resolve, this);
+        avahi->serviceResolverNew(client, interface, protocol, name.c_str(), type.c_str(), domain.c_str(),
+                                  AVAHI_PROTO_INET, AvahiLookupFlags(0), &Callbacks::Resolve, this);
     if (resolver == nullptr)
         return;
     services[key].resolver = resolver;
@@ -209,7 +214,7 @@ void DnssdSearch::ServiceChanged(const ServiceKey& key, std::optional<DnssdServi
     const std::optional<HostKey> after = hostOf(resolved);
     if (removed) {
         if (found->second.resolver != nullptr)
-            avahi_service_resolver_free(found->second.resolver);
+            avahi->serviceResolverFree(found->second.resolver);
         services.erase(found);
     } else {
         found->second.resolved = std::move(resolved);
@@ -260,11 +265,11 @@ void DnssdSearch::Exit() {
     stopping = true;
     if (poll == nullptr)
         return;
-    avahi_threaded_poll_stop(poll);
+    avahi->threadedPollStop(poll);
     if (client != nullptr)
-        avahi_client_free(client);
+        avahi->clientFree(client);
     client = nullptr;
     Forget();
-    avahi_threaded_poll_free(poll);
+    avahi->threadedPollFree(poll);
     poll = nullptr;
 }

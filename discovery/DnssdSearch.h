@@ -23,6 +23,7 @@
 
 struct AvahiClient;
 struct AvahiThreadedPoll;
+struct DnssdLibrary;
 struct AvahiServiceBrowser;
 struct AvahiServiceResolver;
 
@@ -35,7 +36,8 @@ public:
     DnssdSearch(const DnssdSearch&) = delete;
     DnssdSearch& operator=(const DnssdSearch&) = delete;
 
-    // Connects (or starts waiting for the daemon) and starts the thread. A
+    // Loads Avahi's client library, connects (or starts waiting for the
+    // daemon) and starts the thread. A library that cannot be loaded or a
     // client that cannot be made at all (no system bus) is logged, and the
     // search stays off.
     void Start();
@@ -79,6 +81,8 @@ private:
     void Report(const DeviceEntry& entry);
 
     const Sink sink;
+    // Loaded by the first Start.
+    const DnssdLibrary* avahi = nullptr;
     std::atomic<bool> stopping{false};
     AvahiThreadedPoll* poll = nullptr;
     AvahiClient* client = nullptr;

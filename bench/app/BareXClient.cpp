@@ -1,5 +1,5 @@
 // The floor the start-up benchmark compares against: the least an Xlib program does to
-// show a window of Nimbrel's size (connect, map, fill on Expose). startup.sh builds it
+// show a window of Nimbrel's size (connect, map, fill on Expose). reference_clients.sh builds it
 // with the system compiler; it is not part of the CMake tree.
 //
 //   bare_x_client TITLE

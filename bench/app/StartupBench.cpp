@@ -2,13 +2,13 @@
 // display (run it through bench/app/startup.sh, which provides Xvfb, the namespace lab
 // and the bare client):
 //
-//   app_startup_bench NIMBREL BARE_CLIENT [RUNS]
+//   app_startup_bench NIMBREL BARE_CLIENT [RUNS] [--floor FLOOR_CLIENT FONTS_CONF] [--before EARLIER_NIMBREL]
 //
-//  - exec to first painted frame of both programs, started in turns: from just before
+//  - exec to first painted frame of every program, started in turns: from just before
 //    the start until the screen shows the window as it looks once painted (sampled
 //    points compared with a picture taken after a settled warm-up run; polled every
 //    0.5 ms); medians, their ratio, and the CPU time each start used until then;
-//  - resident memory of both three seconds after start;
+//  - resident memory of each three seconds after start;
 //  - bytes the program sends to the X server for its first frame and for one
 //    countdown tick, counted by a relay between the program and the server;
 //  - wake-ups of every thread between countdowns: context switches counted over five
@@ -48,6 +48,7 @@ using namespace std::chrono_literals;
 
 constexpr const char* kNimbrelTitle = "Nimbrel";
 constexpr const char* kBareTitle = "BareXClient";
+constexpr const char* kFloorTitle = "FloorXClient";
 
 struct Sample {
     int x, y;
@@ -70,7 +71,11 @@ struct Program {
     std::string path;
     std::string title;
     std::vector<std::string> args;
-    std::vector<unsigned long> reference;
+    // Tells apart two programs with one title.
+    std::string label;
+    std::vector<unsigned long> reference{};
+
+    std::string Name() const { return label.empty() ? title : title + " (" + label + ")"; }
 };
 
 pid_t Start(const Program& program, const std::string& display = {}) {
@@ -322,12 +327,28 @@ TrafficFigures MeasureTraffic(Display* d, const Program& program, bool countdown
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: app_startup_bench NIMBREL BARE_CLIENT [RUNS]\n");
+        std::fprintf(stderr,
+                     "usage: app_startup_bench NIMBREL BARE_CLIENT [RUNS [--floor CLIENT FONTS_CONF] "
+                     "[--before NIMBREL]]\n");
         return 2;
     }
-    Program nimbrel{argv[1], kNimbrelTitle, {}, {}};
-    Program bare{argv[2], kBareTitle, {kBareTitle}, {}};
+    Program nimbrel{argv[1], kNimbrelTitle, {}, ""};
+    Program bare{argv[2], kBareTitle, {kBareTitle}, ""};
     const int runs = argc > 3 ? std::max(1, std::atoi(argv[3])) : 15;
+    // Optional: the floor of the libraries, and an earlier build to compare with.
+    std::vector<Program> others;
+    for (int i = 4; i < argc; ++i) {
+        const std::string option = argv[i];
+        if (option == "--floor" && i + 2 < argc) {
+            others.push_back({argv[i + 1], kFloorTitle, {kFloorTitle, argv[i + 2]}, ""});
+            i += 2;
+        } else if (option == "--before" && i + 1 < argc) {
+            others.push_back({argv[++i], kNimbrelTitle, {}, "before"});
+        } else {
+            std::fprintf(stderr, "app_startup_bench: unknown option %s\n", argv[i]);
+            return 2;
+        }
+    }
     Display* d = XOpenDisplay(nullptr);
     if (!d) {
         std::fprintf(stderr, "app_startup_bench: no display\n");
@@ -336,19 +357,31 @@ int main(int argc, char** argv) {
     XSetErrorHandler(bench::IgnoreXErrors);
 
     // Warm-up runs: fill the caches and give the settled pictures; memory at three seconds.
-    const pid_t barePid = WarmUp(d, bare);
-    std::this_thread::sleep_for(1500ms);
-    const double bareRss = RssMb(barePid);
-    StopCounting(barePid);
+    std::vector<Program*> programs{&bare};
+    for (Program& p : others)
+        programs.push_back(&p);
+    std::map<const Program*, double> rss;
+    for (Program* p : programs) {
+        const auto started = Clock::now();
+        const pid_t warm = WarmUp(d, *p);
+        std::this_thread::sleep_until(started + 3s);
+        rss[p] = RssMb(warm);
+        StopCounting(warm);
+        if (p->reference.empty()) {
+            std::fprintf(stderr, "app_startup_bench: the window of %s never appeared\n", p->path.c_str());
+            return 1;
+        }
+    }
     const auto nimbrelStart = Clock::now();
     const pid_t pid = WarmUp(d, nimbrel);
-    if (bare.reference.empty() || nimbrel.reference.empty()) {
+    if (nimbrel.reference.empty()) {
         std::fprintf(stderr, "app_startup_bench: a window never appeared\n");
         StopCounting(pid);
         return 1;
     }
     std::this_thread::sleep_until(nimbrelStart + 3s);
-    const double nimbrelRss = RssMb(pid);
+    rss[&nimbrel] = RssMb(pid);
+    programs.push_back(&nimbrel);
 
     // Idle between countdowns: the countdown ends ten seconds after the search.
     std::this_thread::sleep_until(nimbrelStart + 11s);
@@ -365,10 +398,12 @@ int main(int argc, char** argv) {
     }
     StopCounting(pid);
 
-    // Interleaved, and each program first in turn, so a busy moment hits both alike.
+    // Interleaved, and each program first in turn, so a busy moment hits all alike.
     std::map<const Program*, std::vector<double>> wall, cpu;
     for (int i = 0; i < runs; ++i) {
-        for (const Program* p : i % 2 ? std::vector{&nimbrel, &bare} : std::vector{&bare, &nimbrel}) {
+        std::vector<Program*> order = programs;
+        std::rotate(order.begin(), order.begin() + i % long(order.size()), order.end());
+        for (const Program* p : order) {
             const auto t0 = Clock::now();
             const pid_t run = Start(*p);
             const double ms = TimeToFirstFrame(d, t0, *p);
@@ -378,23 +413,26 @@ int main(int argc, char** argv) {
                 std::this_thread::sleep_for(1ms);
             if (ms < 0) {
                 std::fprintf(stderr, "app_startup_bench: run %d of %s never showed its settled window\n", i,
-                             p->title.c_str());
+                             p->path.c_str());
                 return 1;
             }
             wall[p].push_back(ms);
         }
     }
-    for (const Program* p : {&bare, &nimbrel}) {
+    const double bareWall = Median(wall[&bare]), bareCpu = Median(cpu[&bare]);
+    for (const Program* p : programs) {
         const auto& t = wall[p];
         std::printf(
-            "%-11s exec to first painted frame over %d runs: median %.1f ms (min %.1f, max %.1f), "
-            "CPU time median %.1f ms\n",
-            p->title.c_str(), runs, Median(t), *std::min_element(t.begin(), t.end()),
-            *std::max_element(t.begin(), t.end()), Median(cpu[p]));
+            "%-18s exec to first painted frame over %d runs: median %.1f ms (min %.1f, max %.1f), "
+            "CPU time median %.1f ms; %.1fx / %.1fx the bare client (wall / CPU); "
+            "resident memory 3 s after start %.1f MB\n",
+            p->Name().c_str(), runs, Median(t), *std::min_element(t.begin(), t.end()),
+            *std::max_element(t.begin(), t.end()), Median(cpu[p]), Median(t) / bareWall, Median(cpu[p]) / bareCpu,
+            rss[p]);
     }
-    std::printf("ratio Nimbrel / bare client: %.1fx wall, %.1fx CPU\n", Median(wall[&nimbrel]) / Median(wall[&bare]),
-                Median(cpu[&nimbrel]) / Median(cpu[&bare]));
-    std::printf("resident memory 3 s after start: BareXClient %.1f MB, Nimbrel %.1f MB\n", bareRss, nimbrelRss);
+    std::printf("ratio Nimbrel / bare client: %.1fx wall, %.1fx CPU\n", Median(wall[&nimbrel]) / bareWall,
+                Median(cpu[&nimbrel]) / bareCpu);
+    std::printf("resident memory 3 s after start: BareXClient %.1f MB, Nimbrel %.1f MB\n", rss[&bare], rss[&nimbrel]);
 
     const TrafficFigures bareBytes = MeasureTraffic(d, bare, false);
     const TrafficFigures nimbrelBytes = MeasureTraffic(d, nimbrel, true);

@@ -70,21 +70,27 @@ const Resolution& ResolveCached(const std::string& family, const PangoFontDescri
     return found->second;
 }
 
-// The line height of a usable family at one size; measuring it shapes sample text,
-// and a layout makes dozens of fonts from a handful of family and size pairs.
+// The line height of a usable family at one size: the primary font's ascent, descent
+// and line gap, which is the height the context's metrics take from that font too.
+// Those also lay out a sample text over the whole fallback list for average widths,
+// which nothing here needs and which costs more than the rest of a start's text.
 double MeasureLineHeight(const std::string& family, double emSize, const PangoFontDescription* description) {
     static std::map<std::pair<std::string, double>, double, std::less<>> cache;
     const auto key = std::make_pair(family, emSize);
     if (const auto found = cache.find(key); found != cache.end()) {
         return found->second;
     }
-    PangoFontMetrics* metrics = pango_context_get_metrics(gfx_internal::TextContext(), description, nullptr);
-    const int height = pango_font_metrics_get_height(metrics);
-    const double line =
-        static_cast<double>(
-            height > 0 ? height : pango_font_metrics_get_ascent(metrics) + pango_font_metrics_get_descent(metrics)) /
-        PANGO_SCALE;
-    pango_font_metrics_unref(metrics);
+    PangoContext* context = gfx_internal::TextContext();
+    PangoFont* font = pango_font_map_load_font(pango_context_get_font_map(context), context, description);
+    if (!font) {
+        return 0;
+    }
+    // Harfbuzz gives the extents in Pango units, descender negative.
+    hb_font_extents_t extents{};
+    hb_font_get_h_extents(pango_font_get_hb_font(font), &extents);
+    g_object_unref(font);
+    const hb_position_t height = extents.ascender - extents.descender + extents.line_gap;
+    const double line = static_cast<double>(height > 0 ? height : extents.ascender - extents.descender) / PANGO_SCALE;
     cache.emplace(key, line);
     return line;
 }

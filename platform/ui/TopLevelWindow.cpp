@@ -57,7 +57,8 @@ bool TopLevelWindow::Create() {
     backend->AddTopLevel(*this);
     native_->SetBounds(rect_);
     native_->SetTitle(text_);
-    native_->SetShape(GetRegion());
+    shapeStale_ = true;
+    SendShapeIfShown();
     if (!icon_.empty()) {
         native_->SetIcon(icon_);
     }
@@ -103,9 +104,8 @@ void TopLevelWindow::SetIcon(std::span<const uint32_t> images) {
 
 void TopLevelWindow::SetRegion(std::optional<Region> region) {
     region_ = std::move(region);
-    if (native_) {
-        native_->SetShape(GetRegion());
-    }
+    shapeStale_ = true;
+    SendShapeIfShown();
     RequestPaint(ClientRect());
 }
 
@@ -125,6 +125,13 @@ void TopLevelWindow::BeginMoveDrag() {
 void TopLevelWindow::Raise() {
     if (native_) {
         native_->Raise();
+    }
+}
+
+void TopLevelWindow::SetScale(double scale) {
+    if (scale != scale_) {
+        scale_ = scale;
+        Invalidate();
     }
 }
 
@@ -184,7 +191,17 @@ void TopLevelWindow::MoveNative() {
     }
 }
 
+// A hidden window's shapes would go to the window system for nothing: a dialog is
+// shaped for its template size and then again for its layout's before it shows.
+void TopLevelWindow::SendShapeIfShown() {
+    if (native_ && visible_ && shapeStale_) {
+        native_->SetShape(GetRegion());
+        shapeStale_ = false;
+    }
+}
+
 void TopLevelWindow::ShowNative() {
+    SendShapeIfShown();
     if (native_) {
         native_->SetVisible(visible_);
     }

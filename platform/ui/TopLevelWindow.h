@@ -19,10 +19,12 @@ public:
     ~TopLevelWindow() override;
 
     WindowKind Kind() const { return kind_; }
-    // Device pixels per logical pixel: the backend's scale when the window was made.
-    // Everything of the window tree is logical; only its pictures and the native
-    // window are scaled.
+    // Device pixels per logical pixel: the backend's scale when the window was made,
+    // until a window system that tells each shown window its scale sets another (the
+    // whole tree is then drawn again). Everything of the window tree is logical; only
+    // its pictures and the native window are scaled.
     double Scale() const { return scale_; }
+    void SetScale(double scale);
     // Makes the native window (hidden until Show). False without a backend.
     // Move, Show, SetText and SetRegion reach the native window once it exists.
     bool Create();
@@ -93,6 +95,7 @@ private:
     static void PaintTree(Window& window, bool parentPainted, double scale);
     void MoveNative();
     void ShowNative();
+    void SendShapeIfShown();
     // area (client coordinates) must be composed again and sent at the next frame.
     void RequestPaint(const Rect& area) {
         needsPaint_ = true;
@@ -115,6 +118,8 @@ private:
     std::unique_ptr<NativeWindow> native_;
     std::unique_ptr<Surface> frame_;
     std::optional<Region> region_;
+    // region_ has changed since the native window last got it.
+    bool shapeStale_ = true;
     std::span<const uint32_t> icon_;
     bool needsPaint_ = true;
     bool showFocusMarks_ = false;

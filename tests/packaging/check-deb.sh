@@ -46,6 +46,13 @@ for library in libcairo2 libpango-1.0 libpangocairo-1.0 \
   grep -q "$library" <<<"$depends" || fail "missing dependency: $library (Depends: $depends)"
 done
 
+# Avahi's client library (with libdbus and libsystemd behind it) is loaded only
+# when a DNS-SD search starts, never mapped by every start.
+dpkg-deb -x "$main" "$out/root"
+for program in nimbrel nimbrel-search; do
+  ! readelf -d "$out/root/usr/bin/$program" | grep -q 'NEEDED.*avahi' || fail "$program links Avahi's library"
+done
+
 dpkg-deb -e "$main" "$out/control"
 [ -x "$out/control/postinst" ] || fail "postinst missing or not executable"
 

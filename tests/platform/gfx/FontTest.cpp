@@ -1,5 +1,6 @@
 #include "platform/gfx/Font.h"
 
+#include "platform/gfx/FontSetup.h"
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/InitGraphics.h"
 #include "platform/gfx/Surface.h"
@@ -7,6 +8,7 @@
 #include "tests/platform/gfx/PixelAsserts.h"
 
 #include <gtest/gtest.h>
+#include <pango/pango.h>
 
 namespace platform {
 namespace {
@@ -63,6 +65,21 @@ TEST(FontTest, SizeIsInPixelsAndLineHeightFollowsIt) {
     // CJK ideographs are one em wide: a sign that the glyphs come from the CJK family
     // and not from a fallback box.
     EXPECT_NEAR(MeasureText("设备", small, {}).width, 24, 0.5);
+}
+
+// The line height is read from the primary font alone; it must stay the height the
+// context's metrics give, which text boxes were laid out with.
+TEST(FontTest, LineHeightIsTheContextsMetricsHeight) {
+    ASSERT_TRUE(InitGraphics());
+    for (const char* family : {"宋体", "MS Shell Dlg", "DejaVu Sans"}) {
+        for (const double size : {9.0, 12.0, 21.0, 24.5}) {
+            const Font font(family, size);
+            PangoFontMetrics* metrics = pango_context_get_metrics(gfx_internal::TextContext(), font.Native(), nullptr);
+            const double height = double(pango_font_metrics_get_height(metrics)) / PANGO_SCALE;
+            pango_font_metrics_unref(metrics);
+            EXPECT_DOUBLE_EQ(font.LineHeight(), height) << family << " " << size;
+        }
+    }
 }
 
 TEST(FontTest, ZeroSizeIsUnusable) { EXPECT_FALSE(Font("DejaVu Sans", 0).IsUsable()); }

@@ -68,6 +68,21 @@ TEST_F(ShapeAndMoveTest, ClicksOutsideTheRegionDoNotReachTheWindow) {
     EXPECT_FALSE(backend->StateOf(*top).shaped);
 }
 
+// A hidden window's shape reaches the window system when it shows, as the last one
+// set: a dialog is shaped for its template size and again for its layout's before.
+TEST_F(ShapeAndMoveTest, AHiddenWindowIsShapedWhenItShows) {
+    auto top = MakeTopLevel({328, 245});
+    top->Show(false);
+    top->SetRegion(RoundedTop(top->GetSize()));
+    EXPECT_FALSE(backend->StateOf(*top).shaped);
+    top->Show(true);
+    EXPECT_TRUE(backend->StateOf(*top).shaped);
+    top->Show(false);
+    top->SetRegion(std::nullopt);
+    top->Show(true);
+    EXPECT_FALSE(backend->StateOf(*top).shaped) << "the shape cleared while hidden must not stay";
+}
+
 // Starts a move when pressed in the band above y = 28, as the borderless dialog does.
 class Caption : public Window {
 protected:
