@@ -11,7 +11,6 @@
 #include "discovery/DiscoveryLog.h"
 #include "discovery/HttpUrl.h"
 #include "discovery/Ipv4Address.h"
-#include "discovery/NeighbourTable.h"
 #include "discovery/SearchCoordinator.h"
 
 void DeviceTable::OnDeviceFound(const DeviceEntry& entry) {
@@ -53,7 +52,7 @@ void DeviceTable::AddOrUpdateDevice(const DeviceEntry& entry) {
         SetAdminUrl(report, "");
     }
     // A MAC a device claims in its texts is shown, but only the kernel's is trusted.
-    const std::string mac = neighbourMac ? neighbourMac(address) : std::string();
+    const std::string mac = neighbours ? neighbours->Mac(address) : std::string();
     if (!mac.empty())
         SetDeviceText(report.mac, mac);
 
@@ -64,11 +63,13 @@ void DeviceTable::AddOrUpdateDevice(const DeviceEntry& entry) {
         Unlink(position, address);
         position = None;
     }
-    std::vector<SourceId> known = position != None ? rows[position].ids : std::vector<SourceId>{};
-    if (report.device_id[0] != '\0')
-        known.push_back({report.sources, std::string(DeviceText(report.device_id))});
+    const ReportIds known{position != None ? &rows[position].ids : nullptr, report.sources,
+                          DeviceText(report.device_id)};
     std::size_t byMac = mac.empty() ? None : FindMac(mac, known);
-    if (position == None && byMac != None && rows[byMac].addresses.size() >= MaxAddressesPerDevice)
+    // Rows join only when their addresses fit in one: a row that dropped some
+    // would see them come back as rows of their own, and join again.
+    const std::size_t joining = position != None ? rows[position].addresses.size() : 1;
+    if (byMac != None && byMac != position && rows[byMac].addresses.size() + joining > MaxAddressesPerDevice)
         byMac = None;
     if (position != None && byMac != None && position != byMac) {
         // The row that stays is the one that keeps its shown address.
@@ -165,17 +166,14 @@ void DeviceTable::MergeRows(std::size_t into, std::size_t from) {
         keep.dnssdName = std::move(gone.dnssdName);
     if (keep.wsdName.empty())
         keep.wsdName = std::move(gone.wsdName);
+    // Both rows' addresses fit in the reserved room: nothing here allocates.
     for (AddressLink& link : gone.addresses) {
         positionByAddress.erase(link.address);
-        if (keep.addresses.size() < MaxAddressesPerDevice)
-            keep.addresses.push_back(std::move(link));
+        keep.addresses.push_back(std::move(link));
     }
     gone.addresses.clear();
     for (SourceId& id : gone.ids) {
-        const bool known = std::any_of(keep.ids.begin(), keep.ids.end(), [&](const SourceId& other) {
-            return other.source == id.source && other.id == id.id;
-        });
-        if (!known && keep.ids.size() < MaxIdsPerDevice)
+        if (!Holds(keep.ids, id.source, id.id) && keep.ids.size() < MaxIdsPerDevice)
             keep.ids.push_back(std::move(id));
     }
     keep.entry = merged;
@@ -202,10 +200,7 @@ void DeviceTable::Apply(std::size_t position, const DeviceEntry& report, const s
         }
     }
     const std::string_view id = DeviceText(report.device_id);
-    const bool idKnown = std::any_of(row.ids.begin(), row.ids.end(), [&](const SourceId& known) {
-        return known.source == report.sources && known.id == id;
-    });
-    if (!id.empty() && !idKnown && row.ids.size() < MaxIdsPerDevice)
+    if (!id.empty() && !Holds(row.ids, report.sources, id) && row.ids.size() < MaxIdsPerDevice)
         row.ids.push_back({report.sources, std::string(id)});
     if (row.mac.empty())
         row.mac = mac;
@@ -262,7 +257,7 @@ std::size_t DeviceTable::FindAddress(std::string_view address) const {
     return found == positionByAddress.end() ? None : found->second;
 }
 
-std::size_t DeviceTable::FindMac(std::string_view mac, const std::vector<SourceId>& ids) const {
+std::size_t DeviceTable::FindMac(std::string_view mac, const ReportIds& ids) const {
     for (std::size_t position = 0; position < rows.size(); ++position) {
         if (rows[position].mac == mac && !IdsDisagree(rows[position].ids, ids))
             return position;
@@ -270,18 +265,27 @@ std::size_t DeviceTable::FindMac(std::string_view mac, const std::vector<SourceI
     return None;
 }
 
-bool DeviceTable::IdsDisagree(const std::vector<SourceId>& a, const std::vector<SourceId>& b) {
-    for (const SourceId& first : a) {
+bool DeviceTable::Holds(const std::vector<SourceId>& ids, std::uint32_t source, std::string_view id) {
+    return std::any_of(ids.begin(), ids.end(),
+                       [&](const SourceId& known) { return known.source == source && known.id == id; });
+}
+
+bool DeviceTable::IdsDisagree(const std::vector<SourceId>& ids, const ReportIds& report) {
+    for (const SourceId& first : ids) {
         bool sourceInBoth = false;
         bool idShared = false;
-        for (const SourceId& second : b) {
-            if (second.source != first.source)
-                continue;
+        const auto compare = [&](std::uint32_t source, std::string_view id) {
+            if (source != first.source)
+                return;
             sourceInBoth = true;
-            idShared = idShared || std::any_of(a.begin(), a.end(), [&](const SourceId& other) {
-                           return other.source == second.source && other.id == second.id;
-                       });
+            idShared = idShared || Holds(ids, source, id);
+        };
+        if (report.row != nullptr) {
+            for (const SourceId& second : *report.row)
+                compare(second.source, second.id);
         }
+        if (!report.id.empty())
+            compare(report.source, report.id);
         if (sourceInBoth && !idShared)
             return true;
     }
@@ -318,8 +322,12 @@ void DeviceTable::ReindexFrom(std::size_t position) {
 }
 
 void DeviceTable::StartRound() {
-    std::lock_guard guard(lock);
-    ++round;
+    {
+        std::lock_guard guard(lock);
+        ++round;
+    }
+    if (neighbours)
+        neighbours->StartRound();
 }
 
 std::string DeviceTable::LoginUrl(std::string_view address) const {
@@ -377,7 +385,7 @@ std::vector<DeviceEntry> DeviceTable::CopyDevices() const {
 }
 
 DeviceTable& GetDeviceTable() {
-    static DeviceTable* const table = new DeviceTable(&NeighbourMac);
+    static DeviceTable* const table = new DeviceTable(std::make_unique<NeighbourCache>());
     return *table;
 }
 

@@ -5,7 +5,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -15,6 +14,7 @@
 
 #include "discovery/DeviceEntry.h"
 #include "discovery/DeviceSubscription.h"
+#include "discovery/NeighbourTable.h"
 
 class DeviceTable {
 public:
@@ -25,13 +25,10 @@ public:
     static constexpr std::size_t MaxAddressesPerDevice = 8;
     static constexpr std::size_t MaxIdsPerDevice = 8;
 
-    // The hardware address behind an IPv4 address, or empty; asked once per
-    // report, outside the table's lock.
-    using NeighbourLookup = std::function<std::string(std::string_view address)>;
-
-    // Without a lookup no MAC is trusted and devices are merged by address only.
+    // Without neighbours no MAC is trusted and devices are merged by address
+    // only. The lookup is asked once per report, outside the table's lock.
     DeviceTable() = default;
-    explicit DeviceTable(NeighbourLookup neighbourMac) : neighbourMac(std::move(neighbourMac)) {}
+    explicit DeviceTable(std::unique_ptr<NeighbourLookup> neighbours) : neighbours(std::move(neighbours)) {}
 
     // Kind 1 and 2 add or update, kind 4 removes, others do nothing.
     void OnDeviceFound(const DeviceEntry& entry);
@@ -42,9 +39,10 @@ public:
     // same search that the row never had); and the row whose MAC the
     // neighbour table gives for the sender. Identifiers never link two
     // addresses: only the MAC does, which no datagram can choose. A report
-    // linking two rows merges them (one Removed, one Changed). The row shows
-    // the address an own-protocol report came from, else the first one seen;
-    // when that changes the row is Removed and Added again. A row's admin
+    // linking two rows merges them (one Removed, one Changed) when their
+    // addresses fit in one row. The row shows the address an own-protocol
+    // report came from, else the first one seen; when that changes the row
+    // is Removed and Added again. A row's admin
     // page is the best one its searches named (standard SSDP, WS-Discovery,
     // DNS-SD), and only ever one on the address of the report that named it.
     // Subscribers hear only of changes beyond lifetime and age.
@@ -54,7 +52,7 @@ public:
     void RemoveDevice(std::string_view deviceId, std::string_view address);
     void ClearDevices();
     // A new search round: addresses linked before it no longer link
-    // identifiers that contradict the row.
+    // identifiers that contradict the row, and the neighbours are asked afresh.
     void StartRound();
     // The entries in the order they were first added.
     std::vector<DeviceEntry> CopyDevices() const;
@@ -92,18 +90,29 @@ private:
         bool shownByOwn = false;
     };
 
+    // What a report names: its own identifier and those of the row that holds
+    // its address, read where they are.
+    struct ReportIds {
+        const std::vector<SourceId>* row = nullptr;
+        std::uint32_t source = 0;
+        std::string_view id; // empty when the report names none
+    };
+
     // The row holding address, or npos.
     std::size_t FindAddress(std::string_view address) const;
     // The row of the device behind mac, or npos. One MAC can front several boxes
     // (a bridge or range extender that rewrites MACs), so a row that knows
-    // another identifier from the same search as ids is another device.
-    std::size_t FindMac(std::string_view mac, const std::vector<SourceId>& ids) const;
-    // True when a and b both name a device for one search and share no name there.
-    static bool IdsDisagree(const std::vector<SourceId>& a, const std::vector<SourceId>& b);
+    // another identifier from the same search as the report is another device.
+    std::size_t FindMac(std::string_view mac, const ReportIds& ids) const;
+    static bool Holds(const std::vector<SourceId>& ids, std::uint32_t source, std::string_view id);
+    // True when ids and the report both name a device for one search and share
+    // no name there.
+    static bool IdsDisagree(const std::vector<SourceId>& ids, const ReportIds& report);
     bool Contradicts(const Row& row, const DeviceEntry& report, std::string_view mac) const;
     // Takes address out of row; a row that loses the address it shows is removed.
     void Unlink(std::size_t position, std::string_view address);
-    // Moves the row at from into the row at into and removes it.
+    // Moves the row at from into the row at into and removes it; their
+    // addresses together are at most MaxAddressesPerDevice.
     void MergeRows(std::size_t into, std::size_t from);
     void Apply(std::size_t position, const DeviceEntry& report, const std::string& mac);
     static void KeepStorageName(Row& row, const DeviceEntry& report);
@@ -112,7 +121,7 @@ private:
     void Notify(DeviceChange::Kind kind, const DeviceEntry& entry);
     void Unsubscribe(DeviceSubscription& subscription);
 
-    const NeighbourLookup neighbourMac;
+    const std::unique_ptr<NeighbourLookup> neighbours;
     mutable std::mutex lock;
     std::vector<Row> rows;
     // Every linked address -> position in rows; an address is in one row only.

@@ -4,11 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
+
+#include "discovery/Utf8.h"
 
 std::atomic<bool> LogEnabled{false};
 char LogFilePath[LogPathSize] = {};
@@ -55,25 +58,31 @@ void AppendToFile(const char* text, std::size_t length) {
         logFileSize += length;
 }
 
-// Control characters become \xNN. The result is cut, between characters,
-// to what a line holds besides its stamp.
+// The bytes of control characters (C1 ones included) and bytes that are not
+// UTF-8 become \xNN: the log is shown on terminals, which act on both. The
+// result is cut, between characters, to what a line holds besides its stamp.
 void EscapeControls(std::string_view message, char (&out)[LogLineSize]) {
     constexpr std::size_t Room = LogLineSize - 1 - StampSize;
     static constexpr char Hex[] = "0123456789abcdef";
     std::size_t used = 0;
-    for (const char c : message) {
-        const auto byte = static_cast<unsigned char>(c);
-        const bool control = byte < 0x20 || byte == 0x7f;
-        if (used + (control ? 4 : 1) > Room)
+    for (std::size_t at = 0; at < message.size();) {
+        const std::size_t length = Utf8Length(message, at);
+        const std::string_view character = message.substr(at, std::max<std::size_t>(length, 1));
+        const bool escaped = length == 0 || IsControl(character);
+        if (used + character.size() * (escaped ? 4 : 1) > Room)
             break;
-        if (control) {
+        for (const char c : character) {
+            if (!escaped) {
+                out[used++] = c;
+                continue;
+            }
+            const auto byte = static_cast<unsigned char>(c);
             out[used++] = '\\';
             out[used++] = 'x';
             out[used++] = Hex[byte >> 4];
             out[used++] = Hex[byte & 15];
-        } else {
-            out[used++] = c;
         }
+        at += character.size();
     }
     out[used] = '\0';
 }

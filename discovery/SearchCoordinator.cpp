@@ -63,9 +63,16 @@ void SearchCoordinator::SetStandardSources(bool on) {
         AddStandardSearches();
         return;
     }
-    // Each worker's destructor joins its receive thread, which never waits for this lock.
-    std::erase_if(SearchThreadList,
-                  [](const SearchThreadItem& item) { return item.search->source != DEVICE_SOURCE_OWN; });
+    // Exit first, all of them: it also cancels a description fetch, which would
+    // otherwise hold the caller (the window) until the fetch times out. Each
+    // worker's destructor then joins its receive thread, which never waits for
+    // this lock.
+    const auto other = [](const SearchThreadItem& item) { return item.search->source != DEVICE_SOURCE_OWN; };
+    for (const SearchThreadItem& item : SearchThreadList) {
+        if (other(item))
+            item.worker->Exit();
+    }
+    std::erase_if(SearchThreadList, other);
     dnssd.reset();
 }
 

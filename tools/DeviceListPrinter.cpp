@@ -6,69 +6,41 @@
 #include <cstdio>
 #include <utility>
 
+#include "discovery/Utf8.h"
+
 std::string PrintableText(std::string_view text) {
-    std::string out(text);
-    for (char& c : out) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (byte < 0x20 || byte == 0x7f)
-            c = '?';
+    std::string out;
+    for (std::size_t i = 0; i < text.size();) {
+        const std::size_t length = Utf8Length(text, i);
+        const std::string_view character = text.substr(i, std::max<std::size_t>(length, 1));
+        out += length == 0 || IsControl(character) ? std::string_view("?") : character;
+        i += character.size();
     }
     return out;
 }
 
-namespace {
-
-// Length of the valid UTF-8 sequence starting at text[i], or 0.
-std::size_t Utf8SequenceLength(std::string_view text, std::size_t i) {
-    const auto lead = static_cast<unsigned char>(text[i]);
-    std::size_t length = 0;
-    unsigned min = 0;
-    if (lead >= 0xc2 && lead <= 0xdf) {
-        length = 2, min = 0x80;
-    } else if (lead >= 0xe0 && lead <= 0xef) {
-        length = 3, min = 0x800;
-    } else if (lead >= 0xf0 && lead <= 0xf4) {
-        length = 4, min = 0x10000;
-    } else {
-        return 0;
-    }
-    if (i + length > text.size())
-        return 0;
-    unsigned code = lead & (0x7f >> length);
-    for (std::size_t k = 1; k < length; ++k) {
-        const auto next = static_cast<unsigned char>(text[i + k]);
-        if ((next & 0xc0) != 0x80)
-            return 0;
-        code = (code << 6) | (next & 0x3f);
-    }
-    if (code < min || code > 0x10ffff || (code >= 0xd800 && code <= 0xdfff))
-        return 0;
-    return length;
-}
-
-} // namespace
-
 std::string JsonString(std::string_view bytes) {
     std::string out = "\"";
     for (std::size_t i = 0; i < bytes.size();) {
-        const auto byte = static_cast<unsigned char>(bytes[i]);
-        if (byte >= 0x80) {
-            const std::size_t length = Utf8SequenceLength(bytes, i);
-            out += length == 0 ? std::string_view("\\ufffd") : bytes.substr(i, length);
-            i += std::max<std::size_t>(length, 1);
+        const std::size_t length = Utf8Length(bytes, i);
+        if (length == 0) {
+            out += "\\ufffd";
+            ++i;
             continue;
         }
-        if (byte == '"' || byte == '\\') {
+        const std::string_view character = bytes.substr(i, length);
+        i += length;
+        if (character == "\"" || character == "\\") {
             out += '\\';
-            out += static_cast<char>(byte);
-        } else if (byte < 0x20 || byte == 0x7f) {
+            out += character;
+        } else if (IsControl(character)) {
+            // C1 controls are legal in JSON, but a terminal showing the text acts on them.
             std::array<char, 8> escaped{};
-            std::snprintf(escaped.data(), escaped.size(), "\\u%04x", byte);
+            std::snprintf(escaped.data(), escaped.size(), "\\u%04x", static_cast<unsigned char>(character.back()));
             out += escaped.data();
         } else {
-            out += static_cast<char>(byte);
+            out += character;
         }
-        ++i;
     }
     return out + "\"";
 }

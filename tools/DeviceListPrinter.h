@@ -10,11 +10,13 @@
 #include "discovery/DeviceEntry.h"
 #include "discovery/DeviceSubscription.h"
 
-// Device text made safe for a terminal: control bytes become '?'.
+// Device text made safe for a terminal: each control character (C1 ones
+// included) and each byte that is not UTF-8 becomes '?'.
 std::string PrintableText(std::string_view text);
 
 // A JSON string literal of device bytes; bytes that are not valid UTF-8
-// become U+FFFD so the output is always valid JSON.
+// become U+FFFD so the output is always valid JSON, and control characters
+// (C1 ones included) are escaped.
 std::string JsonString(std::string_view bytes);
 
 void PrintDeviceColumns(std::ostream& out, const std::vector<DeviceEntry>& devices);

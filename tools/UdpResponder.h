@@ -3,6 +3,7 @@
 // several simulators may hold at once, a socket to answer from, and the loop
 // that hands each datagram heard to the device.
 
+#include <cstddef>
 #include <string_view>
 #include <vector>
 
@@ -14,10 +15,14 @@ public:
     virtual ~UdpResponder() = default;
 
 protected:
-    explicit UdpResponder(boost::asio::io_context& io);
+    // Datagrams longer than datagramLimit are cut to it.
+    explicit UdpResponder(boost::asio::io_context& io, std::size_t datagramLimit = 2048);
 
     // Binds the listener to 0.0.0.0:port, shared. Throws on setup errors.
     void Listen(unsigned short port);
+    // Joins group on the interface of address and answers from address.
+    // Throws on setup errors.
+    void JoinOn(const char* group, const boost::asio::ip::address_v4& address);
     // Hears datagrams until the listener closes; each goes to OnDatagram with
     // its sender in requester.
     void Receive();
@@ -29,5 +34,5 @@ protected:
     boost::asio::ip::udp::endpoint requester;
 
 private:
-    std::vector<char> buffer = std::vector<char>(2048);
+    std::vector<char> buffer;
 };

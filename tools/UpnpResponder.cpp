@@ -2,7 +2,6 @@
 
 #include <charconv>
 
-#include <boost/asio/ip/multicast.hpp>
 #include <boost/asio/read_until.hpp>
 #include <boost/asio/streambuf.hpp>
 #include <boost/asio/write.hpp>
@@ -10,7 +9,6 @@
 #include "discovery/Protocol.h"
 
 using boost::asio::ip::tcp;
-using boost::asio::ip::udp;
 
 std::optional<UpnpSimOptions> ParseUpnpSimOptions(const std::vector<std::string>& arguments, std::string& error,
                                                   bool& help) {
@@ -84,10 +82,7 @@ UpnpResponder::UpnpResponder(boost::asio::io_context& io, const UpnpSimOptions& 
     : UdpResponder(io), options(options) {
     const auto address = boost::asio::ip::make_address_v4(options.address);
     Listen(discovery::SsdpPort);
-    listener.set_option(
-        boost::asio::ip::multicast::join_group(boost::asio::ip::make_address_v4(discovery::StandardGroup), address));
-    sender.open(udp::v4());
-    sender.bind(udp::endpoint(address, 0));
+    JoinOn(discovery::StandardGroup, address);
     if (options.serveHttp) {
         acceptor.emplace(io, tcp::endpoint(address, static_cast<unsigned short>(options.httpPort)));
         Accept();

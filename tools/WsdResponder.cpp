@@ -3,7 +3,6 @@
 #include <charconv>
 #include <memory>
 
-#include <boost/asio/ip/multicast.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/read_until.hpp>
 #include <boost/asio/streambuf.hpp>
@@ -15,7 +14,6 @@
 #include "tools/OptionTable.h"
 
 using boost::asio::ip::tcp;
-using boost::asio::ip::udp;
 
 namespace {
 
@@ -107,35 +105,22 @@ std::string BuildWsdMetadata(const WsdSimOptions& options, std::string_view requ
 }
 
 WsdResponder::WsdResponder(boost::asio::io_context& io, const WsdSimOptions& options)
-    : options(options),
-      listener(io),
-      sender(io),
+    : UdpResponder(io, discovery::MaxWsdDatagramSize),
+      options(options),
       acceptor(io, tcp::endpoint(boost::asio::ip::make_address_v4(options.address),
                                  static_cast<unsigned short>(options.httpPort))) {
-    const auto address = boost::asio::ip::make_address_v4(options.address);
-    listener.open(udp::v4());
-    listener.set_option(boost::asio::socket_base::reuse_address(true));
-    listener.bind(udp::endpoint(boost::asio::ip::address_v4::any(), discovery::WsdPort));
-    listener.set_option(
-        boost::asio::ip::multicast::join_group(boost::asio::ip::make_address_v4(discovery::StandardGroup), address));
-    sender.open(udp::v4());
-    sender.bind(udp::endpoint(address, 0));
+    Listen(discovery::WsdPort);
+    JoinOn(discovery::StandardGroup, boost::asio::ip::make_address_v4(options.address));
     Accept();
     Receive();
 }
 
-void WsdResponder::Receive() {
-    listener.async_receive_from(
-        boost::asio::buffer(buffer), requester, [this](const boost::system::error_code& error, std::size_t length) {
-            if (error == boost::asio::error::operation_aborted)
-                return;
-            const std::string answer = BuildWsdAnswer(options, std::string_view(buffer.data(), error ? 0 : length));
-            if (!answer.empty()) {
-                boost::system::error_code ignored;
-                sender.send_to(boost::asio::buffer(answer), requester, 0, ignored);
-            }
-            Receive();
-        });
+void WsdResponder::OnDatagram(std::string_view datagram) {
+    const std::string answer = BuildWsdAnswer(options, datagram);
+    if (!answer.empty()) {
+        boost::system::error_code ignored;
+        sender.send_to(boost::asio::buffer(answer), requester, 0, ignored);
+    }
 }
 
 // One request per connection, answered and closed: a POST is a metadata Get,

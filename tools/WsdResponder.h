@@ -5,11 +5,13 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
-#include <boost/asio/ip/udp.hpp>
+
+#include "tools/UdpResponder.h"
 
 struct WsdSimOptions {
     std::string address; // the host's address; required
@@ -36,20 +38,16 @@ std::string BuildWsdAnswer(const WsdSimOptions& options, std::string_view reques
 // The GetResponse to a metadata Get, else empty.
 std::string BuildWsdMetadata(const WsdSimOptions& options, std::string_view request);
 
-class WsdResponder {
+class WsdResponder : public UdpResponder {
 public:
     // Binds port 3702 (shared) on the group and the HTTP port on the
     // address. Throws on setup errors.
     WsdResponder(boost::asio::io_context& io, const WsdSimOptions& options);
 
 private:
-    void Receive();
+    void OnDatagram(std::string_view datagram) override;
     void Accept();
 
     const WsdSimOptions& options;
-    boost::asio::ip::udp::socket listener;
-    boost::asio::ip::udp::socket sender;
-    boost::asio::ip::udp::endpoint requester;
-    std::vector<char> buffer = std::vector<char>(8192);
     boost::asio::ip::tcp::acceptor acceptor;
 };

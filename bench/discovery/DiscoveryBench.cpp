@@ -3,7 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
+#include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,7 +27,7 @@ int IntoBenchTable(const DeviceEntry* entry, int) {
 
 // The real road of an accepted report: coordinator, callback, table.
 struct Pipeline {
-    explicit Pipeline(DeviceTable::NeighbourLookup neighbourMac = {}) : table(std::move(neighbourMac)) {
+    explicit Pipeline(std::unique_ptr<NeighbourLookup> neighbours = {}) : table(std::move(neighbours)) {
         benchTable = &table;
         coordinator.FindDeviceCallback = &IntoBenchTable;
     }
@@ -51,16 +53,53 @@ std::vector<char> Reply(const std::string& text) {
     return bytes;
 }
 
+// A neighbour table of entries lines, 10.1.0.0 upwards.
+std::string NeighbourText(int entries) {
+    std::string text = "IP address       HW type     Flags       HW address            Mask     Device\n";
+    for (int i = 0; i < entries; ++i) {
+        char line[128];
+        std::snprintf(line, sizeof line,
+                      "10.1.%d.%-13d0x1         0x2         02:00:00:00:%02x:%02x     *        eth0\n", i / 256,
+                      i % 256, i / 256, i % 256);
+        text += line;
+    }
+    return text;
+}
+
+// This machine's neighbour table read for every report, to compare the cache with.
+struct ReadEveryTime final : NeighbourLookup {
+    std::string Mac(std::string_view address) override {
+        const auto macs = ParseNeighbourTable(ReadNeighbourTable());
+        const auto found = macs.find(std::string(address));
+        return found == macs.end() ? std::string() : found->second;
+    }
+    void StartRound() override {}
+};
+
+// How the table learns MACs, by state.range(1): 0 not at all; 1 reading this
+// machine's neighbour table for every report; 2 the cache over this machine's
+// table, which lacks the sender, so every report may reread at the cache's
+// rate; 3 the cache over a 1024-entry table holding the sender.
+std::unique_ptr<NeighbourLookup> BenchNeighbours(std::int64_t kind, const std::string& sender) {
+    switch (kind) {
+    case 1: return std::make_unique<ReadEveryTime>();
+    case 2: return std::make_unique<NeighbourCache>();
+    case 3:
+        return std::make_unique<NeighbourCache>(
+            [text = NeighbourText(1023) + sender + " 0x1 0x2 02:00:00:00:ff:ff * eth0\n"] { return text; });
+    default: return nullptr;
+    }
+}
+
 // The table holds state.range(0) devices; the report updates one of them
-// (alternating texts, so every report is accepted by the worker). With
-// state.range(1) the table reads this machine's neighbour table for each report.
+// (alternating texts, so every report is accepted by the worker).
 void BM_BroadcastReplyToTable(benchmark::State& state) {
-    Pipeline pipeline(state.range(1) != 0 ? DeviceTable::NeighbourLookup(&NeighbourMac) : nullptr);
+    // The same reporting address in every run, after devices - 1 others.
+    const std::string sender = "10.9.9.9";
+    Pipeline pipeline(BenchNeighbours(state.range(1), sender));
     DeviceTable& table = pipeline.table;
     BroadcastSearch search; // no socket: the protocol and the hand-over only
 
-    // The same reporting address in every run, after devices - 1 others.
-    const std::string sender = "10.9.9.9";
     const auto devices = static_cast<int>(state.range(0));
     for (int i = 0; i < devices; ++i) {
         DeviceEntry entry;
@@ -80,25 +119,16 @@ void BM_BroadcastReplyToTable(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(table.CopyDevices().size());
 }
-BENCHMARK(BM_BroadcastReplyToTable)->ArgsProduct({{1, 1024}, {0, 1}})->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_BroadcastReplyToTable)->ArgsProduct({{1, 1024}, {0, 1, 2, 3}})->Repetitions(9)->ReportAggregatesOnly(true);
 
-// The MAC of the last of state.range(0) entries of a neighbour table.
-void BM_ParseNeighbourMac(benchmark::State& state) {
-    std::string text = "IP address       HW type     Flags       HW address            Mask     Device\n";
-    const auto entries = static_cast<int>(state.range(0));
-    for (int i = 0; i < entries; ++i) {
-        char line[128];
-        std::snprintf(line, sizeof line,
-                      "10.1.%d.%-13d0x1         0x2         02:00:00:00:%02x:%02x     *        eth0\n", i / 256,
-                      i % 256, i / 256, i % 256);
-        text += line;
-    }
-    const std::string last = "10.1." + std::to_string((entries - 1) / 256) + "." + std::to_string((entries - 1) % 256);
+// A neighbour table of state.range(0) entries parsed, as each read of it is.
+void BM_ParseNeighbourTable(benchmark::State& state) {
+    const std::string text = NeighbourText(static_cast<int>(state.range(0)));
     state.counters["bytes"] = static_cast<double>(text.size());
     for (auto _ : state)
-        benchmark::DoNotOptimize(ParseNeighbourMac(text, last));
+        benchmark::DoNotOptimize(ParseNeighbourTable(text));
 }
-BENCHMARK(BM_ParseNeighbourMac)->Arg(16)->Arg(1024)->Repetitions(9)->ReportAggregatesOnly(true);
+BENCHMARK(BM_ParseNeighbourTable)->Arg(16)->Arg(1024)->Repetitions(9)->ReportAggregatesOnly(true);
 
 // One typical SSDP response (about 300 bytes), parsed and accepted into the
 // table. Two responses that differ in the host name alternate, so each one is

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,13 +26,21 @@ DeviceEntry Report(std::uint32_t source, const std::string& id, const std::strin
     return entry;
 }
 
+// Neighbours the test writes, asked afresh for every report.
+struct WrittenNeighbours final : NeighbourLookup {
+    std::map<std::string, std::string, std::less<>> macs;
+    std::string Mac(std::string_view address) override {
+        const auto found = macs.find(address);
+        return found == macs.end() ? std::string() : found->second;
+    }
+    void StartRound() override {}
+};
+
 // A table whose neighbour table the test writes.
 struct MergeTable {
-    std::map<std::string, std::string, std::less<>> neighbours;
-    DeviceTable table{[this](std::string_view address) {
-        const auto found = neighbours.find(address);
-        return found == neighbours.end() ? std::string() : found->second;
-    }};
+    std::unique_ptr<WrittenNeighbours> written = std::make_unique<WrittenNeighbours>();
+    std::map<std::string, std::string, std::less<>>& neighbours = written->macs;
+    DeviceTable table{std::move(written)};
     std::unique_ptr<DeviceSubscription> subscription = table.Subscribe();
 
     // The rows as "address host sources mac".
@@ -147,6 +156,21 @@ TEST(DeviceMergeTest, AnAddressLinksIdentifiersOnlyWithinOneRound) {
     EXPECT_EQ(t.Changes(), (std::vector<std::string>{"Removed 10.0.0.5", "Added 10.0.0.5"}));
 }
 
+// The kernel's table is read once a round: a new MAC behind a known address
+// counts from the next round on.
+TEST(DeviceMergeTest, KernelNeighboursAreReadAfreshEachRound) {
+    std::string arp = "10.0.0.5 0x1 0x2 02:00:00:00:00:0a * eth0\n";
+    DeviceTable table(std::make_unique<NeighbourCache>([&] { return arp; }));
+    table.OnDeviceFound(Report(DEVICE_SOURCE_SSDP, "uuid:1", "10.0.0.5"));
+    arp = "10.0.0.5 0x1 0x2 02:00:00:00:00:0b * eth0\n";
+    table.OnDeviceFound(Report(DEVICE_SOURCE_SSDP, "uuid:1", "10.0.0.5"));
+    EXPECT_EQ(DeviceText(table.CopyDevices().at(0).mac), kMacA);
+    table.StartRound();
+    table.OnDeviceFound(Report(DEVICE_SOURCE_SSDP, "uuid:1", "10.0.0.5"));
+    ASSERT_EQ(table.CopyDevices().size(), 1u);
+    EXPECT_EQ(DeviceText(table.CopyDevices()[0].mac), kMacB);
+}
+
 // A host that copies another device's identifiers, MAC text and admin page
 // gets a row of its own at its own address and changes nothing of the other.
 TEST(DeviceMergeTest, IdentifiersFromAnotherHostNeitherTakeOverNorChangeARow) {
@@ -229,17 +253,22 @@ TEST(DeviceMergeTest, MyStorageNameIsTheDnsSdHostElseTheComputerNameWhenPlain) {
 }
 
 TEST(DeviceMergeTest, OneMacAtManyAddressesStaysBounded) {
-    MergeTable t;
-    for (int i = 1; i <= 20; ++i) {
-        const std::string address = "10.0.1." + std::to_string(i);
-        t.neighbours[address] = kMacA;
-        t.table.OnDeviceFound(Report(DEVICE_SOURCE_SSDP, "uuid:1", address));
+    // Each address answers once, or twice: a second answer from an address
+    // that has a row of its own must not squeeze it into the full row.
+    for (const int answers : {1, 2}) {
+        MergeTable t;
+        for (int i = 1; i <= 20; ++i) {
+            const std::string address = "10.0.1." + std::to_string(i);
+            t.neighbours[address] = kMacA;
+            for (int answer = 0; answer < answers; ++answer)
+                t.table.OnDeviceFound(Report(DEVICE_SOURCE_SSDP, "uuid:1", address));
+        }
+        // The first row holds as many addresses as a device may; the rest make rows of their own.
+        const auto rows = t.table.CopyDevices();
+        ASSERT_EQ(rows.size(), 20 - DeviceTable::MaxAddressesPerDevice + 1) << answers;
+        EXPECT_EQ(DeviceText(rows[0].ip_address), "10.0.1.1");
+        EXPECT_EQ(DeviceText(rows[1].ip_address), "10.0.1." + std::to_string(DeviceTable::MaxAddressesPerDevice + 1));
     }
-    // The first row holds as many addresses as a device may; the rest make rows of their own.
-    const auto rows = t.table.CopyDevices();
-    ASSERT_EQ(rows.size(), 20 - DeviceTable::MaxAddressesPerDevice + 1);
-    EXPECT_EQ(DeviceText(rows[0].ip_address), "10.0.1.1");
-    EXPECT_EQ(DeviceText(rows[1].ip_address), "10.0.1." + std::to_string(DeviceTable::MaxAddressesPerDevice + 1));
 }
 
 } // namespace

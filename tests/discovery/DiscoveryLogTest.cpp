@@ -88,9 +88,18 @@ TEST_F(DiscoveryLogTest, ControlCharactersFromDevicesStayInsideTheirLine) {
     EXPECT_EQ(std::count(file.begin(), file.end(), '\n'), 1);
     EXPECT_TRUE(EndsWithStamp(file));
 
+    // A terminal acts on C1 controls too, written in UTF-8 or as lone bytes
+    // (an 8-bit terminal); other characters stay as they are.
+    WriteLog("Find Device ID : %s  ",
+             "\xc2\x9b"
+             "2J\x9b"
+             "2J\xe5\xad\x98\xc3\xa9");
+    const std::string c1 = FileText().substr(file.size());
+    EXPECT_EQ(c1.rfind("Find Device ID : \\xc2\\x9b2J\\x9b2J\xe5\xad\x98\xc3\xa9  *[", 0), 0u) << c1;
+
     // Escapes that would not fit are left out whole; the stamp always fits.
     WriteLog("%s", std::string(2000, '\n').c_str());
-    const std::string second = FileText().substr(file.size());
+    const std::string second = FileText().substr(file.size() + c1.size());
     ASSERT_TRUE(EndsWithStamp(second)) << second;
     const std::string escapes = second.substr(0, second.size() - 17);
     EXPECT_GT(escapes.size(), 1000u);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 constexpr const char* kArp =
@@ -36,8 +38,67 @@ TEST(NeighbourTableTest, OnlyCompleteUnicastEntriesGiveAMac) {
         {"", ""},
         {"IP", ""}, // the heading is no entry
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(ParseNeighbourMac(kArp, c.address), c.mac) << c.address;
+    const auto macs = ParseNeighbourTable(kArp);
+    for (const auto& c : cases) {
+        const auto found = macs.find(c.address);
+        EXPECT_EQ(found == macs.end() ? "" : found->second, c.mac) << c.address;
+    }
+}
+
+// A neighbour table the test writes, on a clock the test moves.
+struct CacheOverText {
+    std::string text;
+    int reads = 0;
+    NeighbourCache::Clock::time_point time{};
+    NeighbourCache cache{[this] {
+                             ++reads;
+                             return text;
+                         },
+                         [this] { return time; }};
+
+    static std::string Entry(const std::string& address, const std::string& mac) {
+        return address + " 0x1 0x2 " + mac + " * eth0\n";
+    }
+};
+
+TEST(NeighbourTableTest, CacheReadsOncePerRoundAndAgainOnlyForAnAddressItLacks) {
+    CacheOverText t;
+    t.text = CacheOverText::Entry("10.0.0.1", "02:00:00:00:00:01");
+    EXPECT_EQ(t.cache.Mac("10.0.0.1"), "02:00:00:00:00:01");
+    t.text =
+        CacheOverText::Entry("10.0.0.1", "02:00:00:00:00:0f") + CacheOverText::Entry("10.0.0.2", "02:00:00:00:00:02");
+    EXPECT_EQ(t.cache.Mac("10.0.0.1"), "02:00:00:00:00:01") << "known: not read again within the round";
+    EXPECT_EQ(t.reads, 1);
+    // An address the last read lacked: its entry may have completed since.
+    EXPECT_EQ(t.cache.Mac("10.0.0.2"), "02:00:00:00:00:02");
+    EXPECT_EQ(t.reads, 2);
+    t.cache.StartRound();
+    EXPECT_EQ(t.reads, 2) << "a round start only marks the table old";
+    EXPECT_EQ(t.cache.Mac("10.0.0.1"), "02:00:00:00:00:0f");
+    EXPECT_EQ(t.reads, 3);
+}
+
+TEST(NeighbourTableTest, CacheRereadsForUnknownAddressesComeInABurstThenAtTheirRate) {
+    CacheOverText t;
+    t.cache.Mac("10.0.0.1");
+    const int roundRead = t.reads;
+    for (int i = 0; i < 3 * NeighbourCache::RereadBurst; ++i)
+        t.cache.Mac("10.0.1." + std::to_string(i));
+    EXPECT_EQ(t.reads - roundRead, NeighbourCache::RereadBurst);
+
+    t.time += NeighbourCache::RereadInterval * 5 / 2;
+    for (int i = 0; i < 10; ++i)
+        t.cache.Mac("10.0.2." + std::to_string(i));
+    EXPECT_EQ(t.reads - roundRead, NeighbourCache::RereadBurst + 2);
+    // A round's first question reads whatever the rate.
+    t.cache.StartRound();
+    t.cache.Mac("10.0.3.1");
+    EXPECT_EQ(t.reads - roundRead, NeighbourCache::RereadBurst + 3);
+    // A quiet spell earns back no more than one burst.
+    t.time += NeighbourCache::RereadInterval * 1000;
+    for (int i = 0; i < 3 * NeighbourCache::RereadBurst; ++i)
+        t.cache.Mac("10.0.4." + std::to_string(i));
+    EXPECT_EQ(t.reads - roundRead, 2 * NeighbourCache::RereadBurst + 3);
 }
 
 } // namespace

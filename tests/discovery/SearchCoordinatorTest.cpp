@@ -2,10 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/ip/udp.hpp>
+
+#include <poll.h>
 
 #include <algorithm>
 #include <chrono>
+#include <string_view>
 #include <thread>
 
 #include "tests/discovery/DiscoveryTestSupport.h"
@@ -50,6 +54,38 @@ TEST(SearchCoordinatorTest, OtherSourcesTurnOnAndOffWhileRunning) {
         EXPECT_TRUE(PortIsFree(discovery::StandardSearchPort)) << "a stopped search lets its port go";
     }
     coordinator.SetStandardSources(true);
+    coordinator.ExitSearchDevice();
+    EXPECT_TRUE(coordinator.WaitUntilStopped(2s));
+}
+
+// A device that keeps its description's connection open and silent must not
+// hold up the window that turns the other searches off until the fetch times out.
+TEST(SearchCoordinatorTest, TurningOtherSourcesOffCancelsTheirFetches) {
+    REQUIRE_PRIVATE_NETWORK();
+    ASSERT_TRUE(testnet::RunIp({"addr", "replace", "192.168.7.2/32", "dev", "lo"}));
+    const auto device = boost::asio::ip::make_address_v4("192.168.7.2");
+    boost::asio::io_context io;
+    // Its connections wait in the backlog, never answered.
+    boost::asio::ip::tcp::acceptor silent(io, {device, 8080});
+    testnet::FoundDevices found;
+    SearchCoordinator coordinator;
+    coordinator.FindDeviceCallback = &testnet::FoundDevices::Callback;
+    coordinator.StartSearchDevice();
+    coordinator.SetStandardSources(true);
+    const auto standard =
+        std::find_if(coordinator.Workers().begin(), coordinator.Workers().end(),
+                     [](const SearchThreadItem& item) { return item.search->source == DEVICE_SOURCE_SSDP; });
+    ASSERT_NE(standard, coordinator.Workers().end());
+    boost::asio::ip::udp::socket answer(io, {device, 0});
+    answer.send_to(boost::asio::buffer(std::string_view("HTTP/1.1 200 OK\r\nLOCATION: http://192.168.7.2:8080/d.xml\r\n"
+                                                        "USN: uuid:slow\r\n\r\n")),
+                   {device, static_cast<unsigned short>(standard->worker->Port())});
+    pollfd waiting{silent.native_handle(), POLLIN, 0};
+    ASSERT_EQ(::poll(&waiting, 1, 2000), 1) << "no fetch started";
+
+    const auto start = std::chrono::steady_clock::now();
+    coordinator.SetStandardSources(false);
+    EXPECT_LT(std::chrono::steady_clock::now() - start, 1s);
     coordinator.ExitSearchDevice();
     EXPECT_TRUE(coordinator.WaitUntilStopped(2s));
 }

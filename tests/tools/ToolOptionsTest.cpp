@@ -72,7 +72,15 @@ TEST(DeviceListPrinterTest, JsonStringEscapesAndKeepsUtf8Valid) {
     EXPECT_EQ(JsonString("\xe5\xad\x98\xe5\x82\xa8"), "\"\xe5\xad\x98\xe5\x82\xa8\"");
     EXPECT_EQ(JsonString("\xff\xe5\xad"), "\"\\ufffd\\ufffd\\ufffd\"");
     EXPECT_EQ(JsonString("\xc0\xaf"), "\"\\ufffd\\ufffd\"") << "overlong form";
+    // C1 controls are escaped too: a terminal acts on them as on ESC.
+    EXPECT_EQ(JsonString("\xc2\x9b"
+                         "2J"),
+              "\"\\u009b2J\"");
     EXPECT_EQ(PrintableText("a\x1b[2Jb"), "a?[2Jb");
+    EXPECT_EQ(PrintableText("\xc2\x9b"
+                            "2J\x9b"
+                            "2J\xe5\xad\x98"),
+              "?2J?2J\xe5\xad\x98");
 }
 
 TEST(DeviceListPrinterTest, ColumnsAndJson) {

@@ -135,15 +135,7 @@ wait_for 100 established b || fail "the box's services after its restart"
 
 # The same box also speaking the own protocols and standard SSDP: one row,
 # and its admin page is the page on port 5000.
-start() {
-  local ready="$work/ready-$RANDOM"
-  ip netns exec "$LAB_NS_B" "$@" --ms 60000 --ready-file "$ready" &
-  pids+=("$!")
-  wait_for 50 test -e "$ready" || fail "simulator did not start: $*"
-}
-start "$tools/nimbrel-nas-sim" --address 10.77.0.2 --no-broadcast --id OWN-1 --host HOMENAS --product NS-220
-start "$tools/nimbrel-upnp-sim" --address 10.77.0.2 --uuid 11112222-aaaa --name "Home NAS" --model NS-220 \
-  --presentation "http://10.77.0.2:5000/"
+sim_ms=60000 start_box upnp
 search --sources all --seconds 2 > "$work/all.json"
 cat "$work/all.json"
 # The kernel's MAC of the answering interface, not the one the TXT record claims.

@@ -13,8 +13,7 @@ box_mac=$(mac_of "$LAB_NS_B" "$LAB_DEV_B")
 spoof_mac=$(mac_of "$spoof" mv0)
 [ -n "$box_mac" ] && [ -n "$spoof_mac" ] && [ "$box_mac" != "$spoof_mac" ] || fail "macs: $box_mac $spoof_mac"
 
-start_in "$LAB_NS_B" "$tools/nimbrel-nas-sim" --address 10.77.0.2 --no-broadcast --id OWN-1 --host HOMENAS \
-  --product NS-220
+start_box
 start_in "$LAB_NS_B" "$tools/nimbrel-upnp-sim" --address 10.77.0.4 --uuid 11112222-aaaa --name "Home NAS" \
   --presentation "http://10.77.0.4:5000/"
 # The other host names itself by the box's identifiers and points at its page.

@@ -8,36 +8,20 @@ source "$(dirname "$0")/../script_support.sh"
 
 # Starts a simulator in namespace B (or $ns) and waits until it listens.
 start() { start_in "${ns:-$LAB_NS_B}" "$@"; }
-search() { ip netns exec "$LAB_NS_A" "$tools/nimbrel-search" --seconds 1.5 --json "$@"; }
 lab_host spoof 10.77.0.3
 
 # A box that speaks the own protocols and standard SSDP, its admin page on
 # port 5000; and another host (a MAC of its own) on .3 that answers naming
 # .2's description, claims .2's UDN, and serves a description whose admin
 # page is on another host.
-start "$tools/nimbrel-nas-sim" --address 10.77.0.2 --no-broadcast --id OWN-1 --host HOMENAS --product NS-220
-start "$tools/nimbrel-upnp-sim" --address 10.77.0.2 --uuid 11112222-aaaa --name "Home NAS" --model NS-220 \
-  --presentation "http://10.77.0.2:5000/"
+start_box upnp
 ns=$spoof start "$tools/nimbrel-upnp-sim" --address 10.77.0.3 --uuid 11112222-aaaa --name "Spoof" --http-port 5000 \
   --location "http://10.77.0.2:5000/description.xml"
 ns=$spoof start "$tools/nimbrel-upnp-sim" --address 10.77.0.3 --uuid 33334444-bbbb --name "Spoof 2" --http-port 8081 \
   --presentation "http://10.77.0.2:5000/evil"
 
 # Own sources by default: nothing changes, nothing is sent to the standard group.
-search --log "$work/own.log" > "$work/own.json" 2>/dev/null
-cat "$work/own.json"
-jq -e 'length == 1 and .[0].device_id == "OWN-1" and .[0].sources == ["own"] and .[0].admin_url == ""' \
-  "$work/own.json" >/dev/null || fail "own sources"
-if grep -q "Standard SSDP" "$work/own.log"; then fail "the standard search ran without --sources all"; fi
-
-search --sources all --log "$work/all.log" > "$work/all.json" 2>/dev/null
-cat "$work/all.json"
-jq -e 'length == 2' "$work/all.json" >/dev/null || fail "rows: $(jq -c 'map(.ip_address)' "$work/all.json")"
-jq -e '.[] | select(.ip_address == "10.77.0.2") | .device_id == "OWN-1" and .host_name == "HOMENAS" and
-  .sources == ["own", "ssdp"] and .admin_url == "http://10.77.0.2:5000/"' "$work/all.json" >/dev/null ||
-  fail "the box is not one row with its admin page"
-jq -e '.[] | select(.ip_address == "10.77.0.3") | .sources == ["ssdp"] and .admin_url == ""' \
-  "$work/all.json" >/dev/null || fail "the spoofing host's row"
+check_box_and_copier ssdp "Standard SSDP"
 grep -q 'Not Fetched From 10.77.0.3' "$work/all.log" || fail "the foreign LOCATION was not refused"
 
 # The admin URL is the page the box serves on port 5000.
@@ -51,7 +35,7 @@ page=$(ip netns exec "$LAB_NS_A" timeout 2 bash -c \
 kill "${pids[@]}" 2>/dev/null || true
 start "$tools/nimbrel-upnp-sim" --address 10.77.0.2 --uuid 55556666-cccc --name "Plain Box" --model PB-1 \
   --http-port 8080 --presentation "/webman/index.cgi"
-search --sources all > "$work/plain.json" 2>/dev/null
+lab_search --sources all > "$work/plain.json" 2>/dev/null
 cat "$work/plain.json"
 jq -e 'length == 1 and (.[0] | .device_id == "55556666-cccc" and .host_name == "Plain Box" and .product == "PB-1"
   and .vendor == "SimMaker" and .admin_url == "http://10.77.0.2:8080/webman/index.cgi")' "$work/plain.json" \

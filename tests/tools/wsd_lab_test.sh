@@ -6,31 +6,21 @@ set -euo pipefail
 tools=$1
 source "$(dirname "$0")/../script_support.sh"
 
-search() { ip netns exec "$LAB_NS_A" "$tools/nimbrel-search" --seconds 1.5 --json "$@"; }
 ip -n "$LAB_NS_B" addr add 10.77.0.3/24 dev "$LAB_DEV_B"
 
 # A box on .2 that speaks the own protocols and WS-Discovery, its admin page
 # on port 5000; a second box on .2's network that needs a Resolve; and a host
 # on .3 that claims .2's endpoint with XAddrs on .2, so that its row would
 # take .2's name if the search followed them.
-start_in "$LAB_NS_B" "$tools/nimbrel-nas-sim" --address 10.77.0.2 --no-broadcast --id OWN-1 --host HOMENAS --product NS-220
+start_box
 start_in "$LAB_NS_B" "$tools/nimbrel-wsd-sim" --address 10.77.0.2 --uuid 0a0b0c0d-1111-4222-8333-444455556666 --name HOMENAS \
   --model NS-220 --presentation "http://10.77.0.2:5000/" --http-port 5000
 start_in "$LAB_NS_B" "$tools/nimbrel-wsd-sim" --address 10.77.0.3 --uuid 0a0b0c0d-1111-4222-8333-444455556666 --name SPOOF \
   --spoof 10.77.0.2 --http-port 5000
 
-search --log "$work/own.log" > "$work/own.json" 2>/dev/null
-jq -e 'length == 1 and .[0].sources == ["own"]' "$work/own.json" >/dev/null || fail "own sources"
-if grep -q "WS-Discovery" "$work/own.log"; then fail "the WS-Discovery search ran without --sources all"; fi
-
-search --sources all --log "$work/all.log" > "$work/all.json" 2>/dev/null
-cat "$work/all.json"
-jq -e 'length == 2' "$work/all.json" >/dev/null || fail "rows: $(jq -c 'map(.ip_address)' "$work/all.json")"
-jq -e '.[] | select(.ip_address == "10.77.0.2") | .device_id == "OWN-1" and .host_name == "HOMENAS" and
-  .sources == ["own", "wsd"] and .admin_url == "http://10.77.0.2:5000/"' "$work/all.json" >/dev/null ||
-  fail "the box is not one row with its admin page"
-jq -e '.[] | select(.ip_address == "10.77.0.3") | .sources == ["wsd"] and .host_name == "" and .admin_url == ""' \
-  "$work/all.json" >/dev/null || fail "the spoofing host's row"
+check_box_and_copier wsd WS-Discovery
+jq -e '.[] | select(.ip_address == "10.77.0.3") | .host_name == ""' "$work/all.json" >/dev/null ||
+  fail "the copying host's row has the box's name"
 grep -q 'XAddrs http://10.77.0.2:5000/.* Not On 10.77.0.3, Not Fetched' "$work/all.log" ||
   fail "the foreign XAddrs were not refused"
 
@@ -44,7 +34,7 @@ page=$(ip netns exec "$LAB_NS_A" timeout 2 bash -c \
 kill "${pids[@]}" 2>/dev/null || true
 start_in "$LAB_NS_B" "$tools/nimbrel-wsd-sim" --address 10.77.0.2 --uuid 77778888-aaaa-4bbb-8ccc-ddddeeeeffff --name FILER \
   --workgroup HOME --model FX-2 --presentation "/admin/" --resolve-only
-search --sources all --log "$work/resolve.log" > "$work/resolve.json" 2>/dev/null
+lab_search --sources all --log "$work/resolve.log" > "$work/resolve.json" 2>/dev/null
 cat "$work/resolve.json"
 jq -e 'length == 1 and (.[0] | .device_id == "77778888-aaaa-4bbb-8ccc-ddddeee" and .host_name == "FILER"
   and .product == "FX-2" and .vendor == "SimMaker" and .sources == ["wsd"]
