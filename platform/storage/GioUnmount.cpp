@@ -2,8 +2,10 @@
 
 #include <gio/gio.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
+#include <system_error>
 
 namespace platform {
 
@@ -48,7 +50,42 @@ void OnUnmounted(GObject* mount, GAsyncResult* asyncResult, gpointer data) {
     g_error_free(error);
 }
 
+// The programs holding files through the mount's FUSE folder, where it has one.
+std::vector<pid_t> FuseHolders(GMount* mount) {
+    GPtr<GFile> root(g_mount_get_root(mount));
+    std::unique_ptr<char, decltype(&g_free)> path(g_file_get_path(root.get()), g_free);
+    return path ? ProcessesUsing(path.get()) : std::vector<pid_t>{};
+}
+
 } // namespace
+
+std::vector<pid_t> ProcessesUsing(const std::string& folder) {
+    namespace fs = std::filesystem;
+    const std::string below = folder + "/";
+    auto inside = [&](const fs::path& link) {
+        std::error_code error;
+        const std::string target = fs::read_symlink(link, error).string();
+        return !error && (target == folder || target.starts_with(below));
+    };
+    std::vector<pid_t> holders;
+    std::error_code error;
+    for (const fs::directory_entry& process : fs::directory_iterator("/proc", error)) {
+        const std::string name = process.path().filename().string();
+        if (name.find_first_not_of("0123456789") != std::string::npos) {
+            continue;
+        }
+        bool holds = inside(process.path() / "cwd");
+        std::error_code unreadable; // another user's, or gone meanwhile
+        for (fs::directory_iterator fd(process.path() / "fd", unreadable), end; !holds && !unreadable && fd != end;
+             fd.increment(unreadable)) {
+            holds = inside(fd->path());
+        }
+        if (holds) {
+            holders.push_back(pid_t(std::stol(name)));
+        }
+    }
+    return holders;
+}
 
 std::vector<std::string> ProgramsOf(const std::vector<pid_t>& pids) {
     std::vector<std::string> programs;
@@ -77,6 +114,9 @@ GioUnmountResult UnmountDesktopMount(const std::string& uri, std::chrono::millis
             if (error) {
                 g_error_free(error);
             }
+        } else if (unmount.holders = FuseHolders(mount.get()); !unmount.holders.empty()) {
+            unmount.result.outcome = GioUnmountResult::Outcome::Busy;
+            unmount.finished = true;
         } else {
             GPtr<GMountOperation> operation(g_mount_operation_new());
             g_signal_connect(operation.get(), "show-processes", G_CALLBACK(OnShowProcesses), &unmount);

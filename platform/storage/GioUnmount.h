@@ -28,9 +28,15 @@ struct GioUnmountResult {
 // as a file manager does: file managers that watch the mount close their windows
 // of it (the only way to reach them where windows of other programs cannot be
 // listed, as on Wayland), and a mount still in use reports the programs that hold
-// it instead of waiting on a question nobody sees. Runs GIO on a main context of
-// its own, so any thread may call it; waits at most limit.
+// it instead of waiting on a question nobody sees. The virtual file system lets a
+// mount go while programs hold files through its FUSE folder, and names none of
+// them: such a mount is refused as busy, naming them, before it is asked. Runs GIO
+// on a main context of its own, so any thread may call it; waits at most limit.
 GioUnmountResult UnmountDesktopMount(const std::string& uri, std::chrono::milliseconds limit);
+
+// The processes with an open file, or their working folder, in folder or below it;
+// only those this user may look into (the user's own).
+std::vector<pid_t> ProcessesUsing(const std::string& folder);
 
 // "program (pid)" for each process, the program's name as the kernel keeps it; a
 // process that ended meanwhile is left out.

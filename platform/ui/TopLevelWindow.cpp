@@ -128,6 +128,13 @@ void TopLevelWindow::Raise() {
     }
 }
 
+void TopLevelWindow::SetScale(double scale) {
+    if (scale != scale_) {
+        scale_ = scale;
+        Invalidate();
+    }
+}
+
 void TopLevelWindow::PaintPending() {
     if (!needsPaint_) {
         return;

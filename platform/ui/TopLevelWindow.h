@@ -19,10 +19,12 @@ public:
     ~TopLevelWindow() override;
 
     WindowKind Kind() const { return kind_; }
-    // Device pixels per logical pixel: the backend's scale when the window was made.
-    // Everything of the window tree is logical; only its pictures and the native
-    // window are scaled.
+    // Device pixels per logical pixel: the backend's scale when the window was made,
+    // until a window system that tells each shown window its scale sets another (the
+    // whole tree is then drawn again). Everything of the window tree is logical; only
+    // its pictures and the native window are scaled.
     double Scale() const { return scale_; }
+    void SetScale(double scale);
     // Makes the native window (hidden until Show). False without a backend.
     // Move, Show, SetText and SetRegion reach the native window once it exists.
     bool Create();

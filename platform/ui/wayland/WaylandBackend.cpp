@@ -2,6 +2,7 @@
 
 #include "platform/ui/ScaleSetting.h"
 #include "platform/ui/TopLevelWindow.h"
+#include "platform/ui/wayland/FractionalScale.h"
 #include "platform/ui/wayland/WaylandInternal.h"
 #include "platform/ui/wayland/WaylandMessages.h"
 
@@ -30,6 +31,8 @@ constexpr int32_t kWheelNotch = 120;
 // A wheel notch moves the axis by 10 on every compositor that reports wheels this way.
 constexpr double kAxisPerNotch = 10;
 constexpr int32_t kCursorSize = 24;
+// Evdev numbers keys 8 below the X keycodes xkb uses.
+constexpr xkb_keycode_t kEvdevToXkb = 8;
 // As far as a scale from the desktop's settings goes.
 constexpr double kMaxScale = 4;
 
@@ -103,7 +106,8 @@ const wl_keyboard_listener kKeyboardListener{
               uint32_t state) { Self(data)->HandleKey(key, state); },
     .modifiers = [](void* data, wl_keyboard*, uint32_t, uint32_t depressed, uint32_t latched, uint32_t locked,
                     uint32_t group) { Self(data)->HandleModifiers(depressed, latched, locked, group); },
-    .repeat_info = [](void*, wl_keyboard*, int32_t, int32_t) {},
+    .repeat_info = [](void* data, wl_keyboard*, int32_t rate,
+                      int32_t delay) { Self(data)->HandleRepeatInfo(rate, delay); },
 };
 
 const wl_seat_listener kSeatListener{
@@ -142,9 +146,7 @@ MouseButton ButtonOf(uint32_t button) {
     }
 }
 
-Point ToPoint(wl_fixed_t x, wl_fixed_t y) {
-    return {int32_t(std::floor(wl_fixed_to_double(x))), int32_t(std::floor(wl_fixed_to_double(y)))};
-}
+Point ToPoint(wl_fixed_t x, wl_fixed_t y) { return LogicalPixelAt(wl_fixed_to_double(x), wl_fixed_to_double(y)); }
 
 } // namespace
 
@@ -198,7 +200,9 @@ bool WaylandBackend::Connect() {
     }
     ScaleSources sources{std::getenv("NIMBREL_SCALE"), std::getenv("GDK_SCALE"), std::nullopt};
     const double chosen = ChooseScale(sources);
-    const double scale = sources.nimbrelScale || sources.gdkScale ? chosen : std::min(outputScale, kMaxScale);
+    userSetScale_ = sources.nimbrelScale || sources.gdkScale;
+    // Where the compositor prefers a scale per window, each window learns it once shown.
+    const double scale = userSetScale_ ? chosen : std::min(outputScale, kMaxScale);
     // Without a viewport a buffer is shown at a whole fraction of its size only.
     SetScale(viewporter_ ? scale : std::ceil(scale));
     xkb_ = xkb_context_new(XKB_CONTEXT_NO_FLAGS);
@@ -239,6 +243,9 @@ WaylandBackend::~WaylandBackend() {
     }
     if (activation_) {
         xdg_activation_v1_destroy(activation_);
+    }
+    if (fractionalScaleManager_) {
+        wp_fractional_scale_manager_v1_destroy(fractionalScaleManager_);
     }
     if (viewporter_) {
         wp_viewporter_destroy(viewporter_);
@@ -296,6 +303,9 @@ void WaylandBackend::HandleGlobal(wl_registry* registry, uint32_t name, const ch
         outputManager_ = Bind<zxdg_output_manager_v1>(registry, name, &zxdg_output_manager_v1_interface, version, 2);
     } else if (is == wp_viewporter_interface.name) {
         viewporter_ = Bind<wp_viewporter>(registry, name, &wp_viewporter_interface, version, 1);
+    } else if (is == wp_fractional_scale_manager_v1_interface.name) {
+        fractionalScaleManager_ =
+            Bind<wp_fractional_scale_manager_v1>(registry, name, &wp_fractional_scale_manager_v1_interface, version, 1);
     } else if (is == xdg_activation_v1_interface.name) {
         activation_ = Bind<xdg_activation_v1>(registry, name, &xdg_activation_v1_interface, version, 1);
     }
@@ -364,6 +374,7 @@ void WaylandBackend::Unregister(wl_surface* surface) {
     }
     if (keyboardFocus_ == surface) {
         keyboardFocus_ = nullptr;
+        keyRepeater_.Stop();
     }
 }
 
@@ -503,6 +514,8 @@ void WaylandBackend::HandleKeymap(uint32_t format, int fd, uint32_t size) {
                                                             XKB_KEYMAP_FORMAT_TEXT_V1, XKB_KEYMAP_COMPILE_NO_FLAGS);
             munmap(text, size);
             if (keymap) {
+                // A held key's number may mean another key in the new map.
+                keyRepeater_.Stop();
                 if (keyState_) {
                     xkb_state_unref(keyState_);
                 }
@@ -528,19 +541,31 @@ void WaylandBackend::HandleKeyboardLeave(wl_surface* surface) {
     if (keyboardFocus_ == surface) {
         keyboardFocus_ = nullptr;
     }
+    keyRepeater_.Stop();
     if (WaylandNativeWindow* window = Find(surface)) {
         window->Owner().HandleFocus(false);
     }
 }
 
 void WaylandBackend::HandleKey(uint32_t key, uint32_t state) {
+    const bool pressed = state == WL_KEYBOARD_KEY_STATE_PRESSED;
+    const bool delivered = DeliverKey(key, pressed);
+    if (!pressed) {
+        keyRepeater_.Release(key);
+    } else if (delivered) {
+        keyRepeater_.Press(key, xkb_keymap_key_repeats(keymap_, key + kEvdevToXkb));
+    }
+}
+
+void WaylandBackend::HandleRepeatInfo(int32_t rate, int32_t delay) { keyRepeater_.SetRate(rate, delay); }
+
+bool WaylandBackend::DeliverKey(uint32_t key, bool pressed) {
     WaylandNativeWindow* window = Find(keyboardFocus_);
     if (!window || !keyState_) {
-        return;
+        return false;
     }
-    // Evdev numbers keys 8 below the X keycodes xkb uses.
-    const xkb_keycode_t code = key + 8;
-    Event e = Event::Keyboard(state == WL_KEYBOARD_KEY_STATE_PRESSED ? EventKind::KeyDown : EventKind::KeyUp,
+    const xkb_keycode_t code = key + kEvdevToXkb;
+    Event e = Event::Keyboard(pressed ? EventKind::KeyDown : EventKind::KeyUp,
                               KeyOf(xkb_state_key_get_one_sym(keyState_, code)), CurrentModifiers());
     if (e.key == Key::Other) {
         const uint32_t character = xkb_state_key_get_utf32(keyState_, code);
@@ -550,6 +575,7 @@ void WaylandBackend::HandleKey(uint32_t key, uint32_t state) {
         }
     }
     window->Owner().HandleKey(e);
+    return true;
 }
 
 void WaylandBackend::HandleModifiers(uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group) {
@@ -569,23 +595,21 @@ bool WaylandBackend::SendToWindowTitled(const std::string& title, uint32_t messa
 }
 
 bool WaylandBackend::WaitForWork() {
-    // Events already read go first; then the wait covers the display and our own fds.
-    while (wl_display_prepare_read(display_) != 0) {
-        wl_display_dispatch_pending(display_);
-    }
+    // No intention to read is held across the wait: the handlers of watched descriptors
+    // run inside it and may run a loop of their own (a message box), whose read would
+    // wait forever for this one. Only this thread reads the display, so reading what
+    // the wait found needs no intention taken before it.
+    wl_display_dispatch_pending(display_);
     if (wl_display_flush(display_) < 0 && errno != EAGAIN) {
-        wl_display_cancel_read(display_);
         return false;
     }
     const short revents = PollWatched(TimerWaitMs(), wl_display_get_fd(display_));
-    if (revents & POLLIN) {
-        if (wl_display_read_events(display_) < 0) {
-            return false;
-        }
-    } else {
-        wl_display_cancel_read(display_);
-    }
     if (revents & (POLLERR | POLLHUP | POLLNVAL)) {
+        return false;
+    }
+    // A nested loop may have read the events meanwhile: then there is nothing to read
+    // (prepare_read refuses while events wait, and the read does not block).
+    if ((revents & POLLIN) && wl_display_prepare_read(display_) == 0 && wl_display_read_events(display_) < 0) {
         return false;
     }
     return wl_display_dispatch_pending(display_) >= 0;

@@ -5,6 +5,7 @@
 #include <wayland-cursor.h>
 #include <xkbcommon/xkbcommon.h>
 
+#include "fractional-scale-v1-client.h"
 #include "viewporter-client.h"
 #include "xdg-activation-v1-client.h"
 #include "xdg-decoration-unstable-v1-client.h"
@@ -12,6 +13,7 @@
 #include "xdg-shell-client.h"
 
 #include "platform/ui/Backend.h"
+#include "platform/ui/wayland/KeyRepeater.h"
 #include "platform/ui/wayland/WaylandShm.h"
 
 #include <map>
@@ -59,6 +61,14 @@ public:
     wl_seat* Seat() const { return seat_; }
     zxdg_decoration_manager_v1* DecorationManager() const { return decorationManager_; }
     wp_viewporter* Viewporter() const { return viewporter_; }
+    // Only with a viewporter: a buffer at a fraction of the window's size shows through one.
+    wp_fractional_scale_manager_v1* FractionalScaleManager() const {
+        return viewporter_ ? fractionalScaleManager_ : nullptr;
+    }
+    // A scale the user set (NIMBREL_SCALE, GDK_SCALE) stays, whatever the compositor prefers.
+    bool UserSetScale() const { return userSetScale_; }
+    // The compositor's preferred scale for a window, for the windows made from now on.
+    void AdoptScale(double scale) { SetScale(scale); }
     xdg_activation_v1* Activation() const { return activation_; }
     // The serial of the last button press: a move must name the press it answers.
     uint32_t LastPressSerial() const { return pressSerial_; }
@@ -83,6 +93,7 @@ public:
     void HandleKeyboardEnter(wl_surface* surface);
     void HandleKeyboardLeave(wl_surface* surface);
     void HandleKey(uint32_t key, uint32_t state);
+    void HandleRepeatInfo(int32_t rate, int32_t delay);
     void HandleModifiers(uint32_t depressed, uint32_t latched, uint32_t locked, uint32_t group);
 
 protected:
@@ -96,6 +107,9 @@ private:
     // Asks for the output's size in the layout, once the manager for it is bound.
     void WatchLayout(Output& output);
     Modifiers CurrentModifiers() const;
+    // Key is evdev's number; pressed is false for a release. False when no window has
+    // the keyboard.
+    bool DeliverKey(uint32_t key, bool pressed);
     wl_cursor* CursorNamed(PointerShape shape);
 
     wl_display* display_;
@@ -110,6 +124,8 @@ private:
     zxdg_decoration_manager_v1* decorationManager_ = nullptr;
     zxdg_output_manager_v1* outputManager_ = nullptr;
     wp_viewporter* viewporter_ = nullptr;
+    wp_fractional_scale_manager_v1* fractionalScaleManager_ = nullptr;
+    bool userSetScale_ = false;
     xdg_activation_v1* activation_ = nullptr;
     std::vector<std::unique_ptr<Output>> outputs_; // the listeners hold their addresses
 
@@ -127,6 +143,7 @@ private:
     xkb_context* xkb_ = nullptr;
     xkb_keymap* keymap_ = nullptr;
     xkb_state* keyState_ = nullptr;
+    KeyRepeater keyRepeater_{[this](uint32_t key) { DeliverKey(key, true); }};
 };
 
 class WaylandNativeWindow : public NativeWindow {
@@ -159,11 +176,18 @@ public:
     void HandleFrameDone();
     void HandleBufferRelease();
     void HandleActivationRequest(const std::string& token);
+    // The compositor's preferred scale for this window, in 120ths.
+    void HandlePreferredScale(uint32_t numerator);
 
 private:
     void CreateRole();
     void DestroyRole();
     void ApplySize();
+    // The shape in the frame's pixels, at the window's scale.
+    void ScaleShape();
+    // A transparent frame first: sway 1.7 leaves an unmapped subsurface on screen
+    // until something else redraws where it was.
+    void ClearSubsurface();
     // Sends what changed if the compositor is ready for a frame and a buffer is free.
     void Submit();
     void ListenForMessages(const std::string& title);
@@ -175,6 +199,7 @@ private:
     WindowKind kind_;
     wl_surface* surface_ = nullptr;
     wp_viewport* viewport_ = nullptr;
+    wp_fractional_scale_v1* fractionalScale_ = nullptr;
     xdg_surface* xdgSurface_ = nullptr;
     xdg_toplevel* toplevel_ = nullptr;
     zxdg_toplevel_decoration_v1* decoration_ = nullptr;
@@ -185,7 +210,8 @@ private:
     std::string title_;
     bool shown_ = false;
     bool configured_ = false;
-    std::optional<std::vector<Rect>> shape_; // device pixels
+    std::optional<std::vector<Rect>> shape_;      // logical
+    std::optional<std::vector<Rect>> pixelShape_; // the same in the frame's pixels
     std::vector<std::unique_ptr<ShmBuffer>> buffers_;
     Rect damage_; // device pixels not yet sent
     PointerShape cursor_ = PointerShape::Arrow;

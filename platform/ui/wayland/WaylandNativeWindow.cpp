@@ -1,3 +1,4 @@
+#include "platform/ui/wayland/FractionalScale.h"
 #include "platform/ui/wayland/WaylandInternal.h"
 #include "platform/ui/wayland/WaylandMessages.h"
 
@@ -35,10 +36,10 @@ const wl_callback_listener kFrameListener{
     .done = [](void* data, wl_callback*, uint32_t) { Self(data)->HandleFrameDone(); },
 };
 
-Rect ToDevice(const Rect& logical, double scale) {
-    return {int32_t(std::floor(logical.left * scale)), int32_t(std::floor(logical.top * scale)),
-            int32_t(std::ceil(logical.right * scale)), int32_t(std::ceil(logical.bottom * scale))};
-}
+const wp_fractional_scale_v1_listener kFractionalScaleListener{
+    .preferred_scale = [](void* data, wp_fractional_scale_v1*,
+                          uint32_t scale) { Self(data)->HandlePreferredScale(scale); },
+};
 
 } // namespace
 
@@ -48,6 +49,11 @@ WaylandNativeWindow::WaylandNativeWindow(WaylandBackend& backend, TopLevelWindow
     backend_.Register(surface_, this);
     if (backend_.Viewporter()) {
         viewport_ = wp_viewporter_get_viewport(backend_.Viewporter(), surface_);
+    }
+    if (backend_.FractionalScaleManager() && !backend_.UserSetScale()) {
+        fractionalScale_ =
+            wp_fractional_scale_manager_v1_get_fractional_scale(backend_.FractionalScaleManager(), surface_);
+        wp_fractional_scale_v1_add_listener(fractionalScale_, &kFractionalScaleListener, this);
     }
     if (kind_ == WindowKind::Popup) {
         // A tooltip never takes input: clicks go through to what lies below.
@@ -61,6 +67,9 @@ WaylandNativeWindow::~WaylandNativeWindow() {
     StopListening();
     DestroyRole();
     buffers_.clear();
+    if (fractionalScale_) {
+        wp_fractional_scale_v1_destroy(fractionalScale_);
+    }
     if (viewport_) {
         wp_viewport_destroy(viewport_);
     }
@@ -159,10 +168,13 @@ void WaylandNativeWindow::SetVisible(bool visible) {
     if (visible) {
         CreateRole();
         if (kind_ == WindowKind::Popup) {
-            owner_.HandleExpose(ToDevice({0, 0, bounds_.Width(), bounds_.Height()}, owner_.Scale()));
+            owner_.HandleExpose(ScaleOutward({0, 0, bounds_.Width(), bounds_.Height()}, owner_.Scale()));
         }
     } else {
         // Without a buffer the surface is unmapped; a role object made anew maps it again.
+        if (subsurface_) {
+            ClearSubsurface();
+        }
         wl_surface_attach(surface_, nullptr, 0, 0);
         wl_surface_commit(surface_);
         DestroyRole();
@@ -171,6 +183,19 @@ void WaylandNativeWindow::SetVisible(bool visible) {
         }
     }
     wl_display_flush(backend_.Display());
+}
+
+void WaylandNativeWindow::ClearSubsurface() {
+    auto free = std::find_if(buffers_.begin(), buffers_.end(), [](const auto& buffer) { return !buffer->IsBusy(); });
+    if (free == buffers_.end()) {
+        return;
+    }
+    ShmBuffer& buffer = **free;
+    buffer.Clear();
+    buffer.MarkBusy();
+    wl_surface_attach(surface_, buffer.Get(), 0, 0);
+    wl_surface_damage_buffer(surface_, 0, 0, buffer.GetSize().width, buffer.GetSize().height);
+    wl_surface_commit(surface_);
 }
 
 void WaylandNativeWindow::SetTitle(const std::string& utf8) {
@@ -186,10 +211,9 @@ void WaylandNativeWindow::SetTitle(const std::string& utf8) {
 void WaylandNativeWindow::SetShape(const Region* region) {
     wl_region* input = nullptr;
     if (region) {
-        shape_.emplace();
+        shape_ = region->ToRects();
         input = wl_compositor_create_region(backend_.Compositor());
-        for (const Rect& r : region->ToRects()) {
-            shape_->push_back(ToDevice(r, owner_.Scale()));
+        for (const Rect& r : *shape_) {
             wl_region_add(input, r.left, r.top, r.Width(), r.Height());
         }
     } else {
@@ -201,10 +225,34 @@ void WaylandNativeWindow::SetShape(const Region* region) {
     if (input) {
         wl_region_destroy(input);
     }
+    ScaleShape();
+}
+
+void WaylandNativeWindow::ScaleShape() {
+    pixelShape_.reset();
+    if (shape_) {
+        pixelShape_.emplace();
+        for (const Rect& r : *shape_) {
+            pixelShape_->push_back(ScaleOutward(r, owner_.Scale()));
+        }
+    }
     // Every pixel's transparency may change: each buffer gets a whole new copy.
     for (auto& buffer : buffers_) {
         buffer->stale = {0, 0, buffer->GetSize().width, buffer->GetSize().height};
     }
+}
+
+void WaylandNativeWindow::HandlePreferredScale(uint32_t numerator) {
+    const double scale = ScaleFromPreferred(numerator);
+    if (scale <= 0 || scale == owner_.Scale()) {
+        return;
+    }
+    // Windows made later (tooltips, message boxes) start at it too.
+    backend_.AdoptScale(scale);
+    // The whole tree is drawn again at the new scale; the viewport keeps the window's
+    // logical size on screen, the input region stays logical.
+    owner_.SetScale(scale);
+    ScaleShape();
 }
 
 void WaylandNativeWindow::Present(const Surface& frame, const Rect& area) {
@@ -225,7 +273,11 @@ void WaylandNativeWindow::Submit() {
         return;
     }
     const Surface& frame = owner_.Frame();
-    const Size size = frame.GetSize();
+    const Rect drawn = ScaleOutward({0, 0, owner_.GetSize().width, owner_.GetSize().height}, owner_.Scale());
+    if (frame.Width() != drawn.right || frame.Height() != drawn.bottom) {
+        return; // still drawn at a scale the window has left: its next paint presents it
+    }
+    const Size size = BufferSize(owner_.GetSize(), owner_.Scale());
     // Buffers of an old size go once the compositor is done with them.
     std::erase_if(buffers_, [size](const std::unique_ptr<ShmBuffer>& buffer) {
         return !buffer->IsBusy() && (buffer->GetSize().width != size.width || buffer->GetSize().height != size.height);
@@ -244,11 +296,12 @@ void WaylandNativeWindow::Submit() {
     if (!buffer) {
         return;
     }
-    buffer->CopyFrom(frame, buffer->stale, shape_ ? &*shape_ : nullptr);
+    buffer->CopyFrom(frame, buffer->stale, pixelShape_ ? &*pixelShape_ : nullptr);
     buffer->stale = {};
     buffer->MarkBusy();
     wl_surface_attach(surface_, buffer->Get(), 0, 0);
-    wl_surface_damage_buffer(surface_, damage_.left, damage_.top, damage_.Width(), damage_.Height());
+    const Rect damage = Intersect(damage_, {0, 0, size.width, size.height});
+    wl_surface_damage_buffer(surface_, damage.left, damage.top, damage.Width(), damage.Height());
     damage_ = {};
     frameCallback_ = wl_surface_frame(surface_);
     wl_callback_add_listener(frameCallback_, &kFrameListener, this);
@@ -260,7 +313,7 @@ void WaylandNativeWindow::HandleSurfaceConfigure(uint32_t serial) {
     if (!configured_) {
         configured_ = true;
         // Mapped only with a buffer: the first frame goes whole.
-        owner_.HandleExpose(ToDevice({0, 0, bounds_.Width(), bounds_.Height()}, owner_.Scale()));
+        owner_.HandleExpose(ScaleOutward({0, 0, bounds_.Width(), bounds_.Height()}, owner_.Scale()));
     }
 }
 

@@ -69,9 +69,15 @@ void ShmBuffer::HandleRelease() {
     }
 }
 
+void ShmBuffer::Clear() {
+    std::memset(pixels_, 0, bytes_);
+    stale = {0, 0, size_.width, size_.height};
+}
+
 void ShmBuffer::CopyFrom(const Surface& frame, const Rect& requested, const std::vector<Rect>* shape) {
     const Rect area = Intersect(requested, {0, 0, size_.width, size_.height});
-    if (area.IsEmpty() || frame.GetSize().width != size_.width || frame.GetSize().height != size_.height) {
+    // The frame may be a partial pixel larger at a fractional scale; never smaller.
+    if (area.IsEmpty() || frame.GetSize().width < size_.width || frame.GetSize().height < size_.height) {
         return;
     }
     const int32_t stride = size_.width * kBytesPerPixel;

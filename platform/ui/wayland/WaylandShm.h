@@ -35,9 +35,11 @@ public:
     // What changed in the frame since this buffer last got a copy of it.
     Rect stale;
 
-    // Copies area of frame (same size as the buffer), leaving pixels outside shape
+    // Copies area of frame (the buffer's size, or a pixel larger), leaving pixels outside shape
     // (device rectangles; null: no shape) transparent.
     void CopyFrom(const Surface& frame, const Rect& area, const std::vector<Rect>* shape);
+    // Every pixel transparent.
+    void Clear();
 
 private:
     ShmBuffer(Size size, std::function<void()> onRelease) : size_(size), onRelease_(std::move(onRelease)) {}

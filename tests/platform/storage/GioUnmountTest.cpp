@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -33,6 +35,69 @@ TEST(GioUnmount, HoldersAreNamedByProgramAndPidTheGoneLeftOut) {
                                         "sleep (" + std::to_string(sleeper) + ")"}));
     kill(sleeper, SIGKILL);
     waitpid(sleeper, &status, 0);
+}
+
+// A program with a file open in the folder or below it, or working in it, holds
+// it; one in a folder whose name merely begins the same does not.
+TEST(GioUnmount, ProcessesUsingAFolderAreThoseWithFilesOrWorkInIt) {
+    namespace fs = std::filesystem;
+    const fs::path base = fs::temp_directory_path() / ("nimbrel-holders-" + std::to_string(getpid()));
+    const fs::path share = base / "smb-share:server=nas,share=public";
+    fs::create_directories(share / "docs");
+    fs::create_directories(base / "smb-share:server=nas,share=public2");
+    for (const char* file : {"docs/report.txt", "../smb-share:server=nas,share=public2/other.txt"}) {
+        std::ofstream(share / file) << "x";
+    }
+    struct Holder {
+        const char* what;
+        std::string file; // opened as its standard input; empty: none
+        fs::path folder;  // where it works
+        bool holds;
+    };
+    const Holder holders[] = {
+        {"a file below", (share / "docs/report.txt").string(), base, true},
+        {"its working folder", "", share / "docs", true},
+        {"the folder itself", "", share, true},
+        {"a sibling folder's file", (base / "smb-share:server=nas,share=public2/other.txt").string(), base, false},
+    };
+    std::vector<pid_t> pids;
+    for (const Holder& h : holders) {
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (!h.file.empty()) {
+            posix_spawn_file_actions_addopen(&actions, 0, h.file.c_str(), O_RDONLY, 0);
+        }
+        posix_spawn_file_actions_addchdir_np(&actions, h.folder.c_str());
+        const char* argv[] = {"sleep", "30", nullptr};
+        pid_t pid = -1;
+        EXPECT_EQ(posix_spawnp(&pid, "sleep", &actions, nullptr, const_cast<char**>(argv), environ), 0) << h.what;
+        posix_spawn_file_actions_destroy(&actions);
+        pids.push_back(pid);
+    }
+    // The children have opened and moved before they sleep.
+    auto settled = [&] {
+        for (pid_t pid : pids) {
+            std::string comm;
+            std::getline(std::ifstream("/proc/" + std::to_string(pid) + "/comm"), comm);
+            if (comm != "sleep") {
+                return false;
+            }
+        }
+        return true;
+    };
+    for (int i = 0; i < 200 && !settled(); ++i) {
+        usleep(10000);
+    }
+    const std::vector<pid_t> found = ProcessesUsing(share.string());
+    for (size_t i = 0; i < pids.size(); ++i) {
+        EXPECT_EQ(std::count(found.begin(), found.end(), pids[i]), holders[i].holds ? 1 : 0) << holders[i].what;
+    }
+    for (pid_t pid : pids) {
+        kill(pid, SIGKILL);
+        int status = 0;
+        waitpid(pid, &status, 0);
+    }
+    fs::remove_all(base);
 }
 
 // Where GIO here finds no mount the gio tool decides, as it did before: nothing is

@@ -2,13 +2,16 @@
 // what reaches the screen under Weston, input and moves under sway.
 #include "platform/gfx/Graphics.h"
 #include "platform/gfx/Surface.h"
+#include "platform/ui/ToolTip.h"
 #include "platform/ui/TopLevelWindow.h"
 #include "platform/ui/wayland/WaylandBackend.h"
+#include "platform/widgets/ListView.h"
 
 #include "virtual-pointer-client.h"
 #include "xdg-activation-v1-client.h"
 
 #include <spawn.h>
+#include <unistd.h>
 #include <sys/wait.h>
 
 #include <cairo.h>
@@ -24,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <thread>
 #include <vector>
 
 extern char** environ;
@@ -473,6 +477,129 @@ TEST_F(SwayTest, KeysArriveAsTheKeymapSaysWithTheirModifiers) {
         EXPECT_EQ(probe.keys[i].character, expected[i].character) << i;
         EXPECT_EQ(probe.keys[i].modifiers, expected[i].modifiers) << i;
     }
+}
+
+// A held arrow key moves the list's selection row by row while it is held, as the
+// compositor's repeat rate says, and no further once it is let go.
+TEST_F(SwayTest, AHeldArrowKeyMovesThroughTheListUntilReleased) {
+    if (std::system("command -v wtype >/dev/null") != 0) {
+        GTEST_SKIP() << "wtype is not installed";
+    }
+    Probe probe;
+    auto& list = probe.AddChild(std::make_unique<ListView>());
+    list.Move(Rect::FromXYWH(0, kCaption, kSize.width, kSize.height - kCaption));
+    list.InsertColumn(0, "Name", ColumnAlign::Left, kSize.width);
+    for (int i = 0; i < 200; ++i) {
+        list.InsertItem(i, "host" + std::to_string(i));
+    }
+    list.SetSelected(0, true);
+    list.SetFocus();
+    pid_t typist = -1;
+    int32_t atRelease = -1;
+    probe.steps = {[&] { return !WindowRect().IsEmpty(); },
+                   [&] {
+                       // Held well past sway's default delay of 600 ms.
+                       const char* argv[] = {"wtype", "-s", "400", "-P", "Down", "-s", "1500", "-p", "Down", nullptr};
+                       return posix_spawnp(&typist, argv[0], nullptr, nullptr, const_cast<char**>(argv), environ) == 0;
+                   },
+                   [&] {
+                       int status = 0;
+                       return waitpid(typist, &status, WNOHANG) == typist;
+                   },
+                   [&] {
+                       atRelease = list.NextSelected();
+                       return true;
+                   },
+                   // A few ticks more, in which a repeat that outlived the release would show.
+                   [] { return true; }, [] { return true; }, [] { return true; }, [] { return true; }};
+    ASSERT_TRUE(probe.Run());
+    EXPECT_GT(atRelease, 1) << "the held key did not repeat";
+    EXPECT_EQ(list.NextSelected(), atRelease) << "the key went on repeating after its release";
+}
+
+// A pointer that rests on a window with a tooltip brings the tooltip up as a
+// surface of the window's, below the pointer and reaching past the window's edge;
+// a press puts it away, and it comes up again whole where the pointer rests next.
+TEST_F(SwayTest, ARestingPointerShowsTheTooltipBelowIt) {
+    constexpr Argb kTipBackground = 0xFFFFFFE1;
+    Probe probe;
+    probe.SetToolTip("Nimbrel finds the storage on your network");
+    Rect shown;
+    const Point rest{20, 70};
+    Screenshot withTip, afterPress, again;
+    auto takeOnceShowing = [&](Screenshot& shot) {
+        if (!probe.GetToolTip() || !probe.GetToolTip()->IsShowing()) {
+            return false;
+        }
+        shot = TakeScreenshot();
+        return true;
+    };
+    probe.steps = {[&] { return !(shown = WindowRect()).IsEmpty(); },
+                   [&] {
+                       pointer.MoveTo({shown.left + rest.x, shown.top + rest.y}, kLayout);
+                       return true;
+                   },
+                   [&] { return takeOnceShowing(withTip); },
+                   [&] {
+                       pointer.Button(true);
+                       pointer.Button(false);
+                       return true;
+                   },
+                   [&] {
+                       afterPress = TakeScreenshot();
+                       pointer.MoveBy(7, 0);
+                       return true;
+                   },
+                   [&] { return takeOnceShowing(again); }};
+    ASSERT_TRUE(probe.Run()) << "the tooltip never came up";
+    ASSERT_TRUE(withTip.image && afterPress.image && again.image);
+    const Rect tip = withTip.BoundsOf(kTipBackground);
+    ASSERT_FALSE(tip.IsEmpty()) << "the tooltip is not on screen";
+    // Inside its one-pixel border, 20 pixels below the pointer.
+    EXPECT_EQ(tip.left - 1, shown.left + rest.x);
+    EXPECT_EQ(tip.top - 1, shown.top + rest.y + 20);
+    EXPECT_GT(tip.right, shown.right) << "it reaches past the window's edge";
+    EXPECT_GT(tip.bottom, shown.bottom);
+    // Clear of the pointer's picture, which the screenshot shows too.
+    int32_t textPixels = 0;
+    for (int32_t y = tip.top; y < tip.bottom; ++y) {
+        for (int32_t x = tip.left + 32; x < tip.right; ++x) {
+            textPixels += withTip.At(x, y) != kTipBackground;
+        }
+    }
+    EXPECT_GT(textPixels, 0) << "the tooltip shows no text";
+    EXPECT_TRUE(afterPress.BoundsOf(kTipBackground).IsEmpty()) << "the press left the tooltip on screen";
+    EXPECT_EQ(again.BoundsOf(kTipBackground), Rect::FromXYWH(tip.left + 7, tip.top, tip.Width(), tip.Height()));
+}
+
+// Another thread's wake-up whose handler opens a window of its own and runs it
+// modally (as My Storage's outcome opens a message box): both loops go on.
+TEST_F(SwayTest, AWakeUpsHandlerMayRunAModalWindow) {
+    // A loop that waits for itself never returns: end the test instead.
+    alarm(30);
+    int wake[2];
+    ASSERT_EQ(pipe(wake), 0);
+    Probe probe;
+    bool innerRan = false;
+    Backend::Current()->WatchFd(wake[0], [&] {
+        char byte = 0;
+        EXPECT_EQ(read(wake[0], &byte, 1), 1);
+        Probe inner;
+        inner.steps = {[] { return !WindowRect().IsEmpty(); }};
+        innerRan = inner.Run();
+    });
+    probe.steps = {[] { return !WindowRect().IsEmpty(); },
+                   [&] {
+                       std::thread([fd = wake[1]] { EXPECT_EQ(write(fd, "w", 1), 1); }).join();
+                       return true;
+                   },
+                   [&] { return innerRan; }};
+    EXPECT_TRUE(probe.Run());
+    EXPECT_TRUE(innerRan);
+    Backend::Current()->UnwatchFd(wake[0]);
+    close(wake[0]);
+    close(wake[1]);
+    alarm(0);
 }
 
 // A second start hands its activation token to the running window, which asks for
