@@ -127,8 +127,10 @@ bool CPelorinDlg::OnInitDialog() {
     if (platform::Backend* backend = platform::Backend::Current()) {
         // The first frame does not need it: the icon goes once the window is on screen.
         backend->PostIdle([self = Track()] {
-            if (auto* window = static_cast<CPelorinDlg*>(self.Get()))
+            if (auto* window = static_cast<CPelorinDlg*>(self.Get())) {
                 window->SetIcon(resources::WindowIcon());
+                resources::ReleaseStartData();
+            }
         });
     }
     LoadLayoutRelative(data_folder::kLayoutFile, IDD_SEARCH_DEVICE, kLayoutGroup);

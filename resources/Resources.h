@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <span>
@@ -47,5 +48,11 @@ std::span<const DecodedImage> DecodedImages();
 // The application icon in every packaged size from 16 to 256 pixels, smallest first:
 // each image is its width, its height, then its unpremultiplied 0xAARRGGBB pixels.
 std::span<const uint32_t> WindowIcon();
+
+// Once the window is on screen with its icon sent, the carried data a start reads
+// only once need not stay in memory: every file's bytes (compared with what is
+// installed), the mask's pixels (read for the window's shape) and the icon. Their
+// pages stay in the program's file, and a later read brings them back unchanged.
+void ReleaseStartData();
 
 } // namespace resources

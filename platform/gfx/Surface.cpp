@@ -29,22 +29,25 @@ cairo_surface_t* CreatePixels(int32_t width, int32_t height) {
 Surface::Surface(int32_t width, int32_t height) { Resize({width, height}); }
 
 Surface Surface::Borrow(const uint32_t* pixels, Size size) {
-    Surface borrowed;
-    if (size.width <= 0 || size.height <= 0) {
-        return borrowed;
-    }
     // Cairo only reads a surface it paints from, so the const is never broken.
-    auto* data = reinterpret_cast<unsigned char*>(const_cast<uint32_t*>(pixels));
+    return Over(reinterpret_cast<uint8_t*>(const_cast<uint32_t*>(pixels)), size, size.width * 4);
+}
+
+Surface Surface::Over(uint8_t* pixels, Size size, int32_t stride) {
+    Surface view;
+    if (size.width <= 0 || size.height <= 0) {
+        return view;
+    }
     cairo_surface_t* surface =
-        cairo_image_surface_create_for_data(data, CAIRO_FORMAT_ARGB32, size.width, size.height, size.width * 4);
+        cairo_image_surface_create_for_data(pixels, CAIRO_FORMAT_ARGB32, size.width, size.height, stride);
     if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS) {
         cairo_surface_destroy(surface);
-        return borrowed;
+        return view;
     }
-    borrowed.surface_ = surface;
-    borrowed.width_ = size.width;
-    borrowed.height_ = size.height;
-    return borrowed;
+    view.surface_ = surface;
+    view.width_ = size.width;
+    view.height_ = size.height;
+    return view;
 }
 
 Surface::~Surface() {

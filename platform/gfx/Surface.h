@@ -28,6 +28,9 @@ public:
     // outlive it, such as pictures built into the program. Only for surfaces that are
     // never drawn on: the pixels may lie in read-only memory.
     static Surface Borrow(const uint32_t* pixels, Size size);
+    // Draws on pixels it does not own (premultiplied ARGB32, stride bytes a row) that
+    // outlive it, such as memory the window system reads from.
+    static Surface Over(uint8_t* pixels, Size size, int32_t stride);
 
     int32_t Width() const { return width_; }
     int32_t Height() const { return height_; }

@@ -42,6 +42,11 @@ public:
     virtual void SetShape(const Region* region) = 0;
     // Puts area of the composed frame on screen.
     virtual void Present(const Surface& frame, const Rect& area) = 0;
+    // Memory the window system reads a frame of pixels' size from, for the caller to
+    // compose into instead of a frame of its own, ready to be drawn on (no earlier put
+    // is still being read); null when there is none. fresh: the memory is new and
+    // holds no earlier frame.
+    virtual Surface* SharedFrame(Size /*pixels*/, bool& /*fresh*/) { return nullptr; }
     // Lets the window manager move the window with the pointer; false when no window
     // manager will, and the caller moves it itself under a pointer grab.
     virtual bool StartMoveDrag(Point screenPoint) = 0;

@@ -142,18 +142,37 @@ void TopLevelWindow::PaintPending() {
     needsPaint_ = false;
     PaintTree(*this, false, scale_);
     // Outside the damage the frame already shows every window as last painted.
-    if (frame_->Resize(GetSize(), scale_)) {
-        damage_ = ClientRect();
-    }
-    const Rect area = frame_->ToPixels(Intersect(damage_, ClientRect()));
+    Surface& frame = PrepareFrame();
+    const Rect area = frame.ToPixels(Intersect(damage_, ClientRect()));
     damage_ = {};
     if (area.IsEmpty()) {
         return;
     }
-    ComposeWindow(*this, *frame_, {0, 0}, area);
+    ComposeWindow(*this, frame, {0, 0}, area);
     if (native_ && visible_) {
-        native_->Present(*frame_, area);
+        native_->Present(frame, area);
     }
+}
+
+Surface& TopLevelWindow::PrepareFrame() {
+    const Rect pixels = ScaleOutward(ClientRect(), scale_);
+    bool fresh = false;
+    Surface* shared = native_ ? native_->SharedFrame({pixels.right, pixels.bottom}, fresh) : nullptr;
+    if (shared) {
+        shared->Resize(GetSize(), scale_); // same pixels: only takes the scale
+        // New memory, or frames composed elsewhere meanwhile: it shows nothing yet.
+        if (fresh || shared != shared_) {
+            damage_ = ClientRect();
+        }
+        shared_ = shared;
+        frame_->Resize({});
+        return *shared;
+    }
+    shared_ = nullptr;
+    if (frame_->Resize(GetSize(), scale_)) {
+        damage_ = ClientRect();
+    }
+    return *frame_;
 }
 
 void TopLevelWindow::PaintTree(Window& window, bool parentPainted, double scale) {
@@ -452,7 +471,7 @@ void TopLevelWindow::HandleExpose(const Rect& area) {
     // before the window was shown may be lost.
     PaintPending();
     if (native_ && visible_) {
-        native_->Present(*frame_, area);
+        native_->Present(Frame(), area);
     }
 }
 

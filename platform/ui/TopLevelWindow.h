@@ -60,7 +60,7 @@ public:
     bool ShowsFocusMarks() const { return showFocusMarks_; }
     Window* CaptureWindow() const { return capture_.Get(); }
     // The composed picture of the whole window as last put on screen, in device pixels.
-    const Surface& Frame() const { return *frame_; }
+    const Surface& Frame() const { return shared_ ? *shared_ : *frame_; }
     // Paints every invalid window, composes what they cover and presents only that;
     // nothing when all is valid.
     void PaintPending();
@@ -78,7 +78,10 @@ public:
     void HandleConfigure(const Rect& screenRect);
     void HandleFocus(bool gained);
     // The backend is going away; the window carries on without a native window.
-    void ReleaseNative() { native_.reset(); }
+    void ReleaseNative() {
+        shared_ = nullptr;
+        native_.reset();
+    }
 
     // Tooltips stay out of a screen reader's view: they repeat what they describe.
     AccessibleRole GetAccessibleRole() const override {
@@ -93,6 +96,8 @@ protected:
 private:
     friend class Window;
     static void PaintTree(Window& window, bool parentPainted, double scale);
+    // The frame to compose into: the native window's shared memory, else our own.
+    Surface& PrepareFrame();
     void MoveNative();
     void ShowNative();
     void SendShapeIfShown();
@@ -117,6 +122,9 @@ private:
     double scale_ = 1;
     std::unique_ptr<NativeWindow> native_;
     std::unique_ptr<Surface> frame_;
+    // The native window's memory the frame is composed into, when it offers it;
+    // frame_ then holds no pixels.
+    Surface* shared_ = nullptr;
     std::optional<Region> region_;
     // region_ has changed since the native window last got it.
     bool shapeStale_ = true;

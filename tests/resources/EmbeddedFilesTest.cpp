@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <vector>
 
 TEST(EmbeddedFiles, EveryIdIsFoundUnderItsTypeOnly) {
     struct Case {
@@ -33,4 +34,28 @@ TEST(EmbeddedFiles, LayoutsAreUtf8WithByteOrderMarkAndCrLf) {
         for (size_t at = text.find('\n'); at != std::string_view::npos; at = text.find('\n', at + 1))
             ASSERT_EQ(text[at - 1], '\r') << id << " at byte " << at;
     }
+}
+
+TEST(EmbeddedFiles, ReleasedStartDataReadsTheSameAfterwards) {
+    // Released pages must come back from the program's file, never as zeros.
+    auto copyAll = [] {
+        std::vector<unsigned char> all;
+        for (int id : {resources::MaskBitmap, resources::BackgroundImage, resources::LayoutEnglish})
+            for (const char* type : {"BMP", "PNG", "XML"})
+                if (auto bytes = resources::FindResource(id, type))
+                    all.insert(all.end(), bytes->begin(), bytes->end());
+        for (const resources::DecodedImage& image : resources::DecodedImages()) {
+            const auto pixels = std::as_bytes(std::span(image.pixels, size_t(image.width) * size_t(image.height)));
+            all.insert(all.end(), reinterpret_cast<const unsigned char*>(pixels.data()),
+                       reinterpret_cast<const unsigned char*>(pixels.data() + pixels.size()));
+        }
+        const auto icon = std::as_bytes(resources::WindowIcon());
+        all.insert(all.end(), reinterpret_cast<const unsigned char*>(icon.data()),
+                   reinterpret_cast<const unsigned char*>(icon.data() + icon.size()));
+        return all;
+    };
+    const std::vector<unsigned char> before = copyAll();
+    resources::ReleaseStartData();
+    EXPECT_TRUE(before == copyAll());
+    EXPECT_NE(std::count(before.begin(), before.end(), 0), std::ptrdiff_t(before.size()));
 }

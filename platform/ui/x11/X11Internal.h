@@ -89,6 +89,7 @@ public:
     void SetTitle(const std::string& utf8) override;
     void SetShape(const Region* region) override;
     void Present(const Surface& frame, const Rect& area) override;
+    Surface* SharedFrame(Size pixels, bool& fresh) override;
     bool StartMoveDrag(Point screenPoint) override;
     void GrabPointer(bool grab) override;
     void Raise() override;

@@ -38,7 +38,8 @@ constexpr long kEventMask = ExposureMask | ButtonPressMask | ButtonReleaseMask |
 unsigned AtLeastOne(int32_t v) { return unsigned(std::max(v, 1)); }
 
 // Smaller uploads (a hint, a button) go through the socket: a shared-memory put would
-// cost a wait for the server for little saved.
+// cost a wait for the server for little saved. A window smaller than this (a tooltip)
+// keeps its frame in its own memory.
 constexpr int64_t kShmMinBytes = 64 * 1024;
 
 } // namespace
@@ -154,13 +155,8 @@ void X11NativeWindow::Present(const Surface& frame, const Rect& requested) {
     if (area.IsEmpty() || !exposed_) {
         return;
     }
-    if (int64_t(area.Width()) * area.Height() * 4 >= kShmMinBytes) {
-        if (!shm_) {
-            shm_ = std::make_unique<ShmImage>(display_);
-        }
-        if (shm_->Put(window_, gc_, frame, area)) {
-            return;
-        }
+    if (shm_ && int64_t(area.Width()) * area.Height() * 4 >= kShmMinBytes && shm_->Put(window_, gc_, frame, area)) {
+        return;
     }
     Visual* visual = DefaultVisual(display_, DefaultScreen(display_));
     const int depth = DefaultDepth(display_, DefaultScreen(display_));
@@ -176,6 +172,17 @@ void X11NativeWindow::Present(const Surface& frame, const Rect& requested) {
               unsigned(area.Height()));
     image->data = nullptr; // the frame keeps its pixels
     XDestroyImage(image);
+}
+
+Surface* X11NativeWindow::SharedFrame(Size pixels, bool& fresh) {
+    fresh = false;
+    if (int64_t(pixels.width) * pixels.height * 4 < kShmMinBytes) {
+        return nullptr;
+    }
+    if (!shm_) {
+        shm_ = std::make_unique<ShmImage>(display_);
+    }
+    return shm_->Frame(pixels, fresh);
 }
 
 bool X11NativeWindow::StartMoveDrag(Point logical) {

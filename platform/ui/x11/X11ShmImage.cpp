@@ -1,9 +1,6 @@
 #include "platform/ui/x11/X11ShmImage.h"
 
-#include "platform/gfx/Surface.h"
-
 #include <bit>
-#include <cstring>
 #include <sys/ipc.h>
 #include <sys/shm.h>
 
@@ -21,37 +18,35 @@ int NoteAttachError(Display*, XErrorEvent*) {
 
 ShmImage::~ShmImage() { Release(); }
 
-bool ShmImage::Put(Drawable drawable, GC gc, const Surface& frame, const Rect& area) {
-    if (!Fits(frame)) {
-        return false;
+Surface* ShmImage::Frame(Size size, bool& fresh) {
+    fresh = false;
+    if (!image_ || image_->width != size.width || image_->height != size.height) {
+        if (unavailable_) {
+            return nullptr;
+        }
+        Release();
+        unavailable_ = !Create(size.width, size.height);
+        if (unavailable_) {
+            return nullptr;
+        }
+        fresh = true;
     }
     if (reading_) {
         XSync(display_, False);
         reading_ = false;
     }
-    const size_t rowBytes = size_t(area.Width()) * 4;
-    for (int32_t y = area.top; y < area.bottom; ++y) {
-        const size_t offset = size_t(y) * size_t(frame.Stride()) + size_t(area.left) * 4;
-        std::memcpy(image_->data + size_t(y) * size_t(image_->bytes_per_line) + size_t(area.left) * 4,
-                    frame.Data() + offset, rowBytes);
+    return &frame_;
+}
+
+bool ShmImage::Put(Drawable drawable, GC gc, const Surface& frame, const Rect& area) {
+    if (!image_ || &frame != &frame_) {
+        return false;
     }
     XShmPutImage(display_, drawable, gc, image_, area.left, area.top, area.left, area.top, unsigned(area.Width()),
                  unsigned(area.Height()), False);
     XFlush(display_);
     reading_ = true;
     return true;
-}
-
-bool ShmImage::Fits(const Surface& frame) {
-    if (unavailable_) {
-        return false;
-    }
-    if (image_ && image_->width == frame.Width() && image_->height == frame.Height()) {
-        return true;
-    }
-    Release();
-    unavailable_ = !Create(frame.Width(), frame.Height());
-    return !unavailable_;
 }
 
 bool ShmImage::Create(int32_t width, int32_t height) {
@@ -94,10 +89,16 @@ bool ShmImage::Create(int32_t width, int32_t height) {
         Release();
         return false;
     }
+    frame_ = Surface::Over(reinterpret_cast<uint8_t*>(image_->data), {width, height}, image_->bytes_per_line);
+    if (frame_.IsEmpty()) {
+        Release();
+        return false;
+    }
     return true;
 }
 
 void ShmImage::Release() {
+    frame_ = Surface();
     if (attached_) {
         XShmDetach(display_, &segment_);
         XSync(display_, False);

@@ -365,7 +365,9 @@ protected:
 
 // A whole frame large enough to go through shared memory where the server offers it
 // (ctest runs this also on a server without MIT-SHM), then a small change sent alone,
-// then a large one again into the same shared image.
+// then a large one again into the same shared image. Then the window grows (a new
+// shared frame), shrinks below what shared memory is used for, and grows back to a
+// size whose shared frame still holds an older picture.
 TEST_F(X11Test, LargeAndSmallUploadsShowTheFrameExactly) {
     Picture window;
     window.Move(Rect::FromXYWH(10, 10, 240, 160));
@@ -377,7 +379,16 @@ TEST_F(X11Test, LargeAndSmallUploadsShowTheFrameExactly) {
                                                  swatch.color = 0xFFAA00AA;
                                                  swatch.Invalidate();
                                              },
-                                             [&] { window.Invalidate(); }};
+                                             [&] { window.Invalidate(); },
+                                             [&] { window.Move(Rect::FromXYWH(10, 10, 260, 170)); },
+                                             [&] {
+                                                 swatch.color = 0xFF0000AA;
+                                                 window.Move(Rect::FromXYWH(10, 10, 100, 60));
+                                             },
+                                             [&] {
+                                                 swatch.Move(Rect::FromXYWH(150, 100, 20, 10));
+                                                 window.Move(Rect::FromXYWH(10, 10, 260, 170));
+                                             }};
     window.SetTimer(kStepTimer, 300ms);
     window.step = [&] {
         differing.push_back(DifferingPixels(window));
@@ -389,8 +400,8 @@ TEST_F(X11Test, LargeAndSmallUploadsShowTheFrameExactly) {
         window.SetTimer(kStepTimer, 200ms);
     };
     ASSERT_EQ(window.RunModal(), IDOK);
-    EXPECT_EQ(differing, (std::vector<int>{0, 0, 0}));
-    EXPECT_EQ(window.Frame().Pixel(105, 65), 0xFFAA00AAu);
+    EXPECT_EQ(differing, (std::vector<int>(steps.size() + 1, 0)));
+    EXPECT_EQ(window.Frame().Pixel(155, 105), 0xFF0000AAu);
 }
 
 TEST_F(X11Test, MessageReachesAWindowFoundByTitleFromAnotherConnection) {
