@@ -113,7 +113,7 @@ void Surface::Clear(Argb color) {
     cairo_destroy(cr);
 }
 
-void Surface::CopyFrom(const Surface& source, Rect sourceRect, Point dest) {
+void Surface::CopyFrom(const Surface& source, Rect sourceRect, Point dest, Paste paste) {
     if (!surface_ || !source.surface_) {
         return;
     }
@@ -129,7 +129,7 @@ void Surface::CopyFrom(const Surface& source, Rect sourceRect, Point dest) {
         return;
     }
     cairo_t* cr = cairo_create(surface_);
-    cairo_set_operator(cr, CAIRO_OPERATOR_SOURCE);
+    cairo_set_operator(cr, paste == Paste::Over ? CAIRO_OPERATOR_OVER : CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cr, source.surface_, dest.x - from.left, dest.y - from.top);
     cairo_rectangle(cr, to.left, to.top, to.Width(), to.Height());
     cairo_fill(cr);

@@ -49,9 +49,12 @@ public:
     // Overwrites every pixel, alpha included.
     void Clear(Argb color = 0);
 
-    // Exact copy of source's pixels in sourceRect to dest: no blending, no scaling.
-    // Both rectangles are clipped to their surfaces.
-    void CopyFrom(const Surface& source, Rect sourceRect, Point dest);
+    // How CopyFrom puts source's pixels down: Replace copies them exactly, alpha
+    // included; Over lays them over what is there, so partly covered pixels blend.
+    enum class Paste { Replace, Over };
+    // Source's pixels in sourceRect to dest, unscaled. Both rectangles are clipped
+    // to their surfaces.
+    void CopyFrom(const Surface& source, Rect sourceRect, Point dest, Paste paste = Paste::Replace);
 
     // Unpremultiplied 0xAARRGGBB; 0 outside the surface.
     Argb Pixel(int32_t x, int32_t y) const;

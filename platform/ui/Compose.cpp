@@ -3,9 +3,13 @@
 #include "platform/gfx/Surface.h"
 #include "platform/ui/Window.h"
 
+#include <cmath>
+
 namespace platform {
 
-void ComposeWindow(const Window& window, Surface& target, Point origin, const Rect& clip) {
+namespace {
+
+void Compose(const Window& window, Surface& target, Point origin, const Rect& clip, Surface::Paste paste) {
     const Surface* painted = window.PaintedSurface();
     if (!painted) {
         return;
@@ -18,14 +22,24 @@ void ComposeWindow(const Window& window, Surface& target, Point origin, const Re
     }
     target.CopyFrom(*painted,
                     Rect::FromXYWH(area.left - placed.left, area.top - placed.top, area.Width(), area.Height()),
-                    {area.left, area.top});
+                    {area.left, area.top}, paste);
+    // Children are opaque, so an exact copy is the cheaper way to lay them over their
+    // parent, except where their edges can end mid-pixel.
+    const bool wholePixels = target.Scale() == std::floor(target.Scale());
+    const Surface::Paste childPaste = wholePixels ? Surface::Paste::Replace : Surface::Paste::Over;
     for (const auto& child : window.Children()) {
         if (!child->IsVisible()) {
             continue;
         }
         const Rect r = child->GetRect();
-        ComposeWindow(*child, target, {origin.x + r.left, origin.y + r.top}, area);
+        Compose(*child, target, {origin.x + r.left, origin.y + r.top}, area, childPaste);
     }
+}
+
+} // namespace
+
+void ComposeWindow(const Window& window, Surface& target, Point origin, const Rect& clip) {
+    Compose(window, target, origin, clip, Surface::Paste::Replace);
 }
 
 } // namespace platform

@@ -122,6 +122,13 @@ TEST(FractionalScale, AWindowGivenAScaleDrawsItsTreeAgainAtIt) {
             for (Point p : {Point{outer.left - 1, outer.top}, Point{outer.right, outer.bottom}}) {
                 EXPECT_EQ(top.Frame().Pixel(p.x, p.y), 0xFF000000u) << scale;
             }
+            // Where the patch's edges end mid-pixel they blend with what lies under
+            // them: nothing there lets the desktop show through.
+            for (int32_t y = outer.top; y < outer.bottom; ++y) {
+                for (int32_t x = outer.left; x < outer.right; ++x) {
+                    ASSERT_EQ(top.Frame().Pixel(x, y) >> 24, 0xFFu) << scale << " at " << x << "," << y;
+                }
+            }
         }
     }
     Backend::Install(nullptr);
