@@ -55,7 +55,7 @@ close_at=$(grep -n -- '^------Exit Log System-------' "$work/log.txt" | cut -d: 
 # Nothing found: exit status 1, no rows on stdout, and on stderr only the causes
 # that apply. A network of its own without any address: no network at all.
 status_of unshare --net "$tools/nimbrel-search" --seconds 0.1 > "$work/none.txt" 2> "$work/none-err.txt"
-[ "$code" -eq 1 ] || fail "exit status $code with nothing found"
+[ "$code" -eq 1 ] || fail "exit status $code with nothing found: $(cat "$work/none-err.txt")"
 [ ! -s "$work/none.txt" ] || fail "output with nothing found: $(cat "$work/none.txt")"
 grep -q 'no local IPv4 address is up' "$work/none-err.txt" && ! grep -q 'firewall' "$work/none-err.txt" ||
   fail "nothing-found message without a network: $(cat "$work/none-err.txt")"
@@ -67,7 +67,7 @@ nothing_found() {
   status_of unshare --net sh -c 'ip link add v0 type veth peer name v1 && ip addr add 10.99.0.1/24 dev v0 &&
     ip link set v0 up && ip link set v1 up && ip route add default dev v0 && exec setpriv "$@"' \
     sh "$@" "$program" --seconds 0.1 > "$work/none.txt" 2> "$work/none-err.txt"
-  [ "$code" -eq 1 ] || fail "exit status $code with nothing found"
+  [ "$code" -eq 1 ] || fail "exit status $code with nothing found: $(cat "$work/none-err.txt")"
   grep -q 'no device on this network' "$work/none-err.txt" || fail "nothing-found message: $(cat "$work/none-err.txt")"
 }
 nothing_found "$tools/nimbrel-search" --reuid=0
